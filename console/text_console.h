@@ -1,0 +1,103 @@
+// The console that rere draws on and reads keys from: an 80x25 colour text
+// screen in code page 437, a PC keyboard and the end of the process.
+//
+// Two consoles stand behind this interface: MemoryConsole (a screen held in
+// memory with scripted keys, for tests) and TerminalConsole (a real Unix
+// terminal). Both keep their cells in one CellScreen, so a line end or a
+// colour step means the same thing everywhere.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// A colour of the 16-colour PC text palette: foregrounds 0 to 15,
+// backgrounds 0 to 7.
+using CellColor = std::uint8_t;
+
+namespace pc {
+inline constexpr CellColor black = 0;
+inline constexpr CellColor blue = 1;
+inline constexpr CellColor green = 2;
+inline constexpr CellColor cyan = 3;
+inline constexpr CellColor red = 4;
+inline constexpr CellColor magenta = 5;
+inline constexpr CellColor brown = 6;
+inline constexpr CellColor lightGrey = 7;
+inline constexpr CellColor darkGrey = 8;
+inline constexpr CellColor lightCyan = 11;
+inline constexpr CellColor yellow = 14;
+inline constexpr CellColor brightWhite = 15;
+}  // namespace pc
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+
+// What one keyboard poll returns: empty when no key is waiting, one
+// character (the key's code) for an ordinary key, or NUL followed by the
+// key's PC scan code for an extended key.
+using KeyText = std::string;
+
+inline constexpr char escapeKey = '\x1b';
+
+inline KeyText extendedKey(std::uint8_t scanCode) {
+    return KeyText{'\0', static_cast<char>(scanCode)};
+}
+
+// Thrown out of waitForInput when no key can ever come again: the input
+// reached its end or the terminal went away. The program ends with `status`.
+struct InputClosed {
+    int status = 0;
+};
+
+class TextConsole {
+public:
+    virtual ~TextConsole() = default;
+
+    // Each value is optional and at least one is given; an omitted one keeps
+    // its current value. Changes no cell already shown.
+    virtual void setColor(std::optional<CellColor> foreground,
+                          std::optional<CellColor> background = std::nullopt,
+                          std::optional<CellColor> border = std::nullopt) = 0;
+
+    // Moves the print position; row 1 to 25, column 1 to 80. A cursor flag of
+    // false hides the text cursor, true shows it.
+    virtual void locate(int row, int column,
+                        std::optional<bool> cursorVisible = std::nullopt) = 0;
+
+    // Each byte fills the cell at the print position with its code page 437
+    // glyph in the current colours (byte 5 is the club suit, not a control
+    // code). A line end then moves to column 1 of the next row, writing no cell.
+    virtual void printText(std::string_view bytes, bool lineEnd) = 0;
+
+    // Prints `count` spaces like printText, without a line end.
+    virtual void printSpaces(int count) = 0;
+
+    // Returns at once: the next key typed, or empty when none is waiting.
+    virtual KeyText pollKey() = 0;
+
+    // Blocks until a key may be waiting, without using the processor. Before
+    // it blocks, everything drawn so far is on the screen. Throws InputClosed
+    // when no key can come any more.
+    virtual void waitForInput() = 0;
+
+    // Ends the run with `status`: every cell keeps its glyph and colours, and
+    // the cursor shows again at the print position. The caller returns to
+    // main, which leaves the process with that status.
+    virtual void endProcess(int status) = 0;
+};
+
+// The next key, however long it takes: polls, and between empty polls lets
+// the console block until input may be there.
+inline KeyText waitForKey(TextConsole& console) {
+    for (;;) {
+        KeyText key = console.pollKey();
+        if (!key.empty()) return key;
+        console.waitForInput();
+    }
+}
+
+}  // namespace console

@@ -1,0 +1,12 @@
+// Topic I: four pages of DOS command examples with a key wait of their own.
+// Any key turns the page; ESC on pages 1 to 3 goes back to the menu. After
+// page 4 the main loop takes the next key, as after any page.
+#pragma once
+
+#include "rere/screens/topic_page.h"
+
+namespace rere {
+
+void runWalkthrough(TextConsole& console);
+
+}  // namespace rere
