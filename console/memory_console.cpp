@@ -2,25 +2,9 @@
 
 namespace console {
 
-MemoryConsole::MemoryConsole(const CellScreen& found, int cursorRow) : screen_(found) {
+MemoryConsole::MemoryConsole(const CellScreen& found, int cursorRow) : CellConsole(found) {
     if (cursorRow == screenRows) screen_.scrollForStart();
 }
-
-void MemoryConsole::setColor(std::optional<CellColor> foreground,
-                             std::optional<CellColor> background,
-                             std::optional<CellColor> border) {
-    screen_.setColor(foreground, background, border);
-}
-
-void MemoryConsole::locate(int row, int column, std::optional<bool> cursorVisible) {
-    screen_.locate(row, column, cursorVisible);
-}
-
-void MemoryConsole::printText(std::string_view bytes, bool lineEnd) {
-    screen_.printText(bytes, lineEnd);
-}
-
-void MemoryConsole::printSpaces(int count) { screen_.printSpaces(count); }
 
 KeyText MemoryConsole::pollKey() {
     if (keys_.empty()) {

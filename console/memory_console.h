@@ -7,22 +7,16 @@
 #include <initializer_list>
 #include <optional>
 
-#include "console/cell_screen.h"
-#include "console/text_console.h"
+#include "console/cell_console.h"
 
 namespace console {
 
-class MemoryConsole final : public TextConsole {
+class MemoryConsole final : public CellConsole {
 public:
     // `found` is what the screen shows before the program starts; with the
     // cursor found on the last row the start-up scroll happens first.
     explicit MemoryConsole(const CellScreen& found = {}, int cursorRow = 1);
 
-    void setColor(std::optional<CellColor> foreground, std::optional<CellColor> background,
-                  std::optional<CellColor> border) override;
-    void locate(int row, int column, std::optional<bool> cursorVisible) override;
-    void printText(std::string_view bytes, bool lineEnd) override;
-    void printSpaces(int count) override;
     KeyText pollKey() override;
     // With the script used up no key can ever come: the input is closed.
     void waitForInput() override;
@@ -31,13 +25,11 @@ public:
     void type(const KeyText& key) { keys_.push_back(key); }
     void type(std::initializer_list<KeyText> keys) { keys_.insert(keys_.end(), keys); }
 
-    const CellScreen& screen() const { return screen_; }
     std::optional<int> endStatus() const { return endStatus_; }
     int emptyPolls() const { return emptyPolls_; }
     int waits() const { return waits_; }
 
 private:
-    CellScreen screen_;
     std::deque<KeyText> keys_;
     std::optional<int> endStatus_;
     int emptyPolls_ = 0;

@@ -1,0 +1,49 @@
+// Whole-screen fixtures: an 80x25 screen written down the way it looks.
+//
+// A fixture file (tests/screens/<name>.txt) holds, after any '#' comment
+// lines:
+//   legend .=2/1 W=15/4 ...     one character per foreground/background pair
+//   25 text rows                "NN|" + 80 cells as Unicode (code page 437
+//                               glyphs: █ ▀ ▄ ═ ♣) + "|"
+//   25 colour rows              "NN|" + 80 legend characters + "|"
+// The bars keep trailing blanks visible and let a ruler comment line up with
+// the columns.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cell_screen.h"
+#include "console/memory_console.h"
+
+namespace rere::testing {
+
+// What the screen shows before the program starts: rows of letters in green
+// on blue, a colour the program never draws in, so every cell it leaves
+// alone stands out. Each row starts one letter further on, so a scrolled
+// row shows too.
+console::CellScreen foundScreen();
+
+// The help viewer run over foundScreen() with `keys` typed, until ESC ends
+// it or the keys run out. A console built with `cursorRow` 25 scrolls first.
+console::MemoryConsole runHelpOver(const std::vector<console::KeyText>& keys, int cursorRow = 1);
+
+// The fixture tests/screens/<name>.txt as a screen; throws std::runtime_error
+// naming the file and line when the file is malformed.
+console::CellScreen loadScreen(std::string_view name);
+
+// The fixture text of `screen`, headed by `comment` lines.
+std::string formatScreen(const console::CellScreen& screen, std::string_view comment);
+
+// Writes formatScreen() to tests/screens/<name>.txt.
+void saveScreen(std::string_view name, const console::CellScreen& screen, std::string_view comment);
+
+// Passes when every cell matches in glyph and colours; otherwise lists each
+// differing row (text and colour lines side by side) and its cells.
+::testing::AssertionResult sameCells(const console::CellScreen& expected,
+                                     const console::CellScreen& actual);
+
+}  // namespace rere::testing
