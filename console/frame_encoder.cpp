@@ -1,0 +1,204 @@
+#include "console/frame_encoder.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "console/code_page_437.h"
+
+namespace console {
+namespace {
+
+// The PC text palette, in PC order: where each colour sits in the
+// terminal's 16-colour palette (which has red and blue the other way round)
+// and its exact value on the VGA.
+struct PaletteEntry {
+    int ansi;
+    std::uint32_t vga;
+};
+
+constexpr std::array<PaletteEntry, 16> palette = {{
+    // ANSI  VGA           PC
+    {0, 0x000000},   //  0 black
+    {4, 0x0000AA},   //  1 blue
+    {2, 0x00AA00},   //  2 green
+    {6, 0x00AAAA},   //  3 cyan
+    {1, 0xAA0000},   //  4 red
+    {5, 0xAA00AA},   //  5 magenta
+    {3, 0xAA5500},   //  6 brown
+    {7, 0xAAAAAA},   //  7 light grey
+    {8, 0x555555},   //  8 dark grey
+    {12, 0x5555FF},  //  9 light blue
+    {10, 0x55FF55},  // 10 light green
+    {14, 0x55FFFF},  // 11 light cyan
+    {9, 0xFF5555},   // 12 light red
+    {13, 0xFF55FF},  // 13 light magenta
+    {11, 0xFFFF55},  // 14 yellow
+    {15, 0xFFFFFF},  // 15 bright white
+}};
+
+constexpr std::string_view csi = "\x1b[";
+
+void appendNumber(std::string& out, int number) {
+    std::array<char, 12> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    out.append(digits.data(), end);
+}
+
+// "38;2;r;g;b" for a foreground, "48;2;r;g;b" for a background.
+std::string trueColorParameter(int selector, std::uint32_t vga) {
+    std::string parameter = std::to_string(selector) + ";2";
+    for (int shift : {16, 8, 0}) {
+        parameter += ';';
+        appendNumber(parameter, static_cast<int>((vga >> shift) & 0xff));
+    }
+    return parameter;
+}
+
+std::string foregroundParameter(CellColor color, bool trueColor) {
+    const PaletteEntry& entry = palette[color];
+    if (trueColor) return trueColorParameter(38, entry.vga);
+    return std::to_string(entry.ansi < 8 ? 30 + entry.ansi : 90 + entry.ansi - 8);
+}
+
+std::string backgroundParameter(CellColor color, bool trueColor) {
+    const PaletteEntry& entry = palette[color];
+    if (trueColor) return trueColorParameter(48, entry.vga);
+    return std::to_string(40 + entry.ansi);
+}
+
+std::string utf8(char32_t codePoint) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t byte) { bytes += static_cast<char>(byte); };
+    if (codePoint < 0x80) {
+        put(codePoint);
+    } else if (codePoint < 0x800) {
+        put(0xc0 | (codePoint >> 6));
+        put(0x80 | (codePoint & 0x3f));
+    } else {
+        // Code page 437 lies wholly in the Basic Multilingual Plane.
+        put(0xe0 | (codePoint >> 12));
+        put(0x80 | ((codePoint >> 6) & 0x3f));
+        put(0x80 | (codePoint & 0x3f));
+    }
+    return bytes;
+}
+
+std::string glyphBytes(std::uint8_t byte, bool utf8Terminal) {
+    if (utf8Terminal) return utf8(codePage437Glyph(byte));
+    const bool printableAscii = byte >= 0x20 && byte <= 0x7e;
+    return std::string(1, printableAscii ? static_cast<char>(byte) : asciiStandIn(byte));
+}
+
+// Output grows in one step per frame rather than cell by cell; a glyph and
+// the odd colour change come to a few bytes a cell.
+void reserveFor(std::string& out, std::size_t cells) {
+    constexpr std::size_t bytesPerCell = 4;
+    constexpr std::size_t frameOverhead = 64;
+    const std::size_t needed = out.size() + cells * bytesPerCell + frameOverhead;
+    if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
+}
+
+}  // namespace
+
+void FrameEncoder::Fragment::assign(std::string_view text) {
+    size = static_cast<std::uint8_t>(std::min(text.size(), bytes.size()));
+    std::copy_n(text.begin(), size, bytes.begin());
+}
+
+FrameEncoder::FrameEncoder(TerminalStyle style) {
+    for (int byte = 0; byte < 256; ++byte) {
+        glyphs_[byte].assign(glyphBytes(static_cast<std::uint8_t>(byte), style.utf8));
+    }
+    for (int color = 0; color < 16; ++color) {
+        foregrounds_[color].assign(foregroundParameter(static_cast<CellColor>(color), style.trueColor));
+    }
+    for (int color = 0; color < 8; ++color) {
+        backgrounds_[color].assign(backgroundParameter(static_cast<CellColor>(color), style.trueColor));
+    }
+}
+
+void FrameEncoder::encode(const CellScreen& screen, const CellSet& cells, std::string& out) {
+    reserveFor(out, cells.count());
+    for (int index = 0; index < cellCount; ++index) {
+        if (!cells[index]) continue;
+        const Position at{index / screenColumns + 1, index % screenColumns + 1};
+        const Cell& cell = screen.at(at.row, at.column);
+        moveTo(at, out);
+        setPen({static_cast<CellColor>(cell.foreground & 0x0f),
+                static_cast<CellColor>(cell.background & 0x07)},
+               out);
+        out += glyphs_[cell.glyph].view();
+        // A glyph in the last column leaves the cursor waiting to wrap, and
+        // terminals differ in what the next output does from there.
+        if (at.column < screenColumns) {
+            cursor_ = Position{at.row, at.column + 1};
+        } else {
+            cursor_.reset();
+        }
+    }
+    setCursorVisible(screen.cursorVisible(), out);
+}
+
+void FrameEncoder::encodeEnd(const CellScreen& screen, std::string& out) {
+    out += csi;
+    out += "0m";
+    pen_.reset();
+    Position print = screen.position();
+    print.column = std::min(print.column, screenColumns);
+    moveTo(print, out);
+    // Sent whatever the encoder believes: the shell must get its cursor back.
+    cursorVisible_.reset();
+    setCursorVisible(true, out);
+}
+
+void FrameEncoder::forget() {
+    cursor_.reset();
+    pen_.reset();
+    cursorVisible_.reset();
+}
+
+// Moves only go forward along a row or to another row, so a cursor forward
+// (CUF) is the shortest move on the same row and a position (CUP), with the
+// parameters that are 1 left out, the shortest anywhere else.
+void FrameEncoder::moveTo(Position target, std::string& out) {
+    if (cursor_ == target) return;
+    out += csi;
+    if (cursor_ && cursor_->row == target.row && cursor_->column < target.column) {
+        const int distance = target.column - cursor_->column;
+        if (distance != 1) appendNumber(out, distance);
+        out += 'C';
+    } else {
+        if (target.row != 1) appendNumber(out, target.row);
+        if (target.column != 1) {
+            out += ';';
+            appendNumber(out, target.column);
+        }
+        out += 'H';
+    }
+    cursor_ = target;
+}
+
+// The first colours after start or forget() also reset every other
+// attribute, so nothing the shell left on (bold, underline, reverse) shows.
+void FrameEncoder::setPen(Pen pen, std::string& out) {
+    const bool foregroundChanges = !pen_ || pen_->foreground != pen.foreground;
+    const bool backgroundChanges = !pen_ || pen_->background != pen.background;
+    if (!foregroundChanges && !backgroundChanges) return;
+    out += csi;
+    if (!pen_) out += "0;";
+    if (foregroundChanges) out += foregrounds_[pen.foreground].view();
+    if (foregroundChanges && backgroundChanges) out += ';';
+    if (backgroundChanges) out += backgrounds_[pen.background].view();
+    out += 'm';
+    pen_ = pen;
+}
+
+void FrameEncoder::setCursorVisible(bool visible, std::string& out) {
+    if (cursorVisible_ == visible) return;
+    out += csi;
+    out += visible ? "?25h" : "?25l";
+    cursorVisible_ = visible;
+}
+
+}  // namespace console

@@ -1,0 +1,69 @@
+// Turns the cells that drawing touched into the bytes a terminal needs to
+// show them: ECMA-48 / xterm cursor positions and SGR colours, glyphs as
+// UTF-8 (or ASCII stand-ins). It remembers what the terminal was last told,
+// so cursor moves and colour changes go out only where needed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/cell_screen.h"
+
+namespace console {
+
+struct TerminalStyle {
+    bool utf8 = true;       // the locale's character set is UTF-8
+    bool trueColor = false; // COLORTERM says truecolor or 24bit: exact VGA colours
+};
+
+class FrameEncoder {
+public:
+    explicit FrameEncoder(TerminalStyle style);
+
+    // Appends to `out` what shows `cells` of `screen` on the terminal, each
+    // cell once, followed by the cursor's visibility if it changed.
+    void encode(const CellScreen& screen, const CellSet& cells, std::string& out);
+
+    // Appends the end of a run: attributes reset, the cursor at the print
+    // position and visible.
+    void encodeEnd(const CellScreen& screen, std::string& out);
+
+    // The terminal's cursor and attributes are no longer known (another
+    // program may have written to it meanwhile).
+    void forget();
+
+private:
+    // A few bytes worked out once, when the encoder is made, so that a cell
+    // costs no formatting: a glyph's UTF-8 or stand-in, or an SGR colour
+    // parameter such as "38;2;255;255;85".
+    struct Fragment {
+        std::array<char, 20> bytes{};
+        std::uint8_t size = 0;
+
+        void assign(std::string_view text);
+        std::string_view view() const { return {bytes.data(), size}; }
+    };
+
+    struct Pen {
+        CellColor foreground;
+        CellColor background;
+    };
+
+    void moveTo(Position target, std::string& out);
+    void setPen(Pen pen, std::string& out);
+    void setCursorVisible(bool visible, std::string& out);
+
+    std::array<Fragment, 256> glyphs_;
+    std::array<Fragment, 16> foregrounds_;
+    std::array<Fragment, 8> backgrounds_;
+
+    // What the terminal was last told; empty when it is not known.
+    std::optional<Position> cursor_;
+    std::optional<Pen> pen_;
+    std::optional<bool> cursorVisible_;
+};
+
+}  // namespace console

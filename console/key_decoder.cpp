@@ -1,0 +1,251 @@
+#include "console/key_decoder.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "console/code_page_437.h"
+#include "console/key_sequences.h"
+
+namespace console {
+namespace {
+
+// Long enough for any key a terminal sends; anything longer is not a key,
+// and holding it whole would let the input grow memory without bound.
+constexpr std::size_t longestSequence = 32;
+
+// A character that code page 437 cannot show is still one key, and one that
+// no binding of the program takes.
+constexpr char unshownCharacter = '\xff';
+
+std::uint8_t byteAt(std::string_view input, std::size_t index) {
+    return static_cast<std::uint8_t>(input[index]);
+}
+
+bool isIntroducer(char byte) { return byte == '[' || byte == 'O'; }
+
+// rxvt ends its shifted keys with $, which ECMA-48 counts as an
+// intermediate byte; no key sequence uses $ as one, so under CSI it ends.
+bool isFinalByte(std::uint8_t byte, bool csi) {
+    return (byte >= 0x40 && byte <= 0x7e) || (csi && byte == '$');
+}
+
+// Parameter and intermediate bytes.
+bool continuesSequence(std::uint8_t byte, bool csi) {
+    return byte >= 0x20 && byte <= 0x3f && !isFinalByte(byte, csi);
+}
+
+enum class SequenceState { complete, unfinished, broken, overlong };
+
+struct ScannedSequence {
+    SequenceState state;
+    // complete: the whole sequence; broken: the bytes before the one that
+    // cannot continue it; unfinished and overlong: all bytes seen.
+    std::size_t length;
+};
+
+// Where the sequence at the start of `input` (ESC [ or ESC O) ends.
+ScannedSequence scanSequence(std::string_view input) {
+    const bool csi = input[1] == '[';
+    // The Linux console's F1-F5, CSI [ A to CSI [ E: one byte after the [.
+    if (csi && input.size() >= 3 && input[2] == '[') {
+        if (input.size() == 3) return {SequenceState::unfinished, 3};
+        if (isFinalByte(byteAt(input, 3), false)) return {SequenceState::complete, 4};
+        return {SequenceState::broken, 3};
+    }
+    for (std::size_t i = 2; i < input.size(); ++i) {
+        if (i == longestSequence) return {SequenceState::overlong, i};
+        const std::uint8_t byte = byteAt(input, i);
+        if (isFinalByte(byte, csi)) return {SequenceState::complete, i + 1};
+        if (!continuesSequence(byte, csi)) return {SequenceState::broken, i};
+    }
+    return {SequenceState::unfinished, input.size()};
+}
+
+// The length of the UTF-8 character that `lead` starts, or 0 when `lead`
+// starts none (ASCII, continuation bytes, C0, C1, F5 to FF).
+std::size_t utf8Length(std::uint8_t lead) {
+    if (lead >= 0xc2 && lead <= 0xdf) return 2;
+    if (lead >= 0xe0 && lead <= 0xef) return 3;
+    if (lead >= 0xf0 && lead <= 0xf4) return 4;
+    return 0;
+}
+
+// The second byte also rules out overlong forms, surrogates and code
+// points past U+10FFFF.
+bool continuesCharacter(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
+    std::uint8_t lowest = 0x80;
+    std::uint8_t highest = 0xbf;
+    if (index == 1) {
+        if (lead == 0xe0) lowest = 0xa0;
+        if (lead == 0xed) highest = 0x9f;
+        if (lead == 0xf0) lowest = 0x90;
+        if (lead == 0xf4) highest = 0x8f;
+    }
+    return byte >= lowest && byte <= highest;
+}
+
+char32_t utf8CodePoint(std::string_view character) {
+    constexpr std::uint8_t leadBits[] = {0, 0, 0x1f, 0x0f, 0x07};
+    char32_t codePoint = byteAt(character, 0) & leadBits[character.size()];
+    for (std::size_t i = 1; i < character.size(); ++i) {
+        codePoint = (codePoint << 6) | (byteAt(character, i) & 0x3f);
+    }
+    return codePoint;
+}
+
+KeyText characterKey(char32_t codePoint) {
+    const std::optional<std::uint8_t> byte = codePage437Byte(codePoint);
+    return KeyText{byte ? static_cast<char>(*byte) : unshownCharacter};
+}
+
+}  // namespace
+
+TerminalFamily terminalFamily(std::string_view term) {
+    if (term.starts_with("rxvt")) return TerminalFamily::rxvt;
+    if (term.starts_with("linux")) return TerminalFamily::linuxConsole;
+    return TerminalFamily::xterm;
+}
+
+KeyDecoder::KeyDecoder(TerminalFamily family) : family_(family) {}
+
+void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
+    expire(now);
+    const std::size_t earlier = pending_.size();
+    pending_.append(bytes);
+    // What is left waiting began in this read unless it began earlier.
+    if (decodePending(false) >= earlier) pendingSince_ = now;
+}
+
+void KeyDecoder::expire(Clock::time_point now) {
+    const std::optional<Clock::time_point> due = deadline();
+    if (!due || now < *due) return;
+    skippingOverlong_ = false;
+    decodePending(true);
+}
+
+std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
+    if (pending_.empty() && !skippingOverlong_) return std::nullopt;
+    return pendingSince_ + escapeTimeout;
+}
+
+KeyText KeyDecoder::takeKey() {
+    if (keys_.empty()) return {};
+    KeyText key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void KeyDecoder::expectCursorReport() { expectingReport_ = true; }
+
+std::optional<CursorReport> KeyDecoder::takeCursorReport() {
+    std::optional<CursorReport> report = report_;
+    report_.reset();
+    return report;
+}
+
+std::size_t KeyDecoder::decodePending(bool final) {
+    std::size_t used = 0;
+    while (used < pending_.size()) {
+        const std::size_t length = decodeNext(std::string_view(pending_).substr(used), final);
+        if (length == 0) break;
+        used += length;
+    }
+    pending_.erase(0, used);
+    return used;
+}
+
+std::size_t KeyDecoder::decodeNext(std::string_view input, bool final) {
+    if (skippingOverlong_) {
+        const std::uint8_t byte = byteAt(input, 0);
+        if (continuesSequence(byte, true)) return 1;
+        skippingOverlong_ = false;
+        if (isFinalByte(byte, true)) return 1;
+    }
+    if (input[0] == escapeKey) return decodeEscape(input, final);
+    return decodeCharacter(input, final);
+}
+
+std::size_t KeyDecoder::decodeEscape(std::string_view input, bool final) {
+    if (input.size() == 1) {
+        if (!final) return 0;
+        keys_.push_back(KeyText{escapeKey});
+        return 1;
+    }
+    if (isIntroducer(input[1])) return decodeSequence(input, final, false);
+
+    if (input[1] == escapeKey) {
+        if (input.size() == 2 && !final) return 0;
+        // ESC before a whole sequence is that key with Alt (urxvt, the Linux
+        // console); before anything else the first ESC is a key of its own.
+        if (input.size() > 2 && isIntroducer(input[2])) {
+            const std::size_t length = decodeSequence(input.substr(1), final, true);
+            return length == 0 ? 0 : 1 + length;
+        }
+        keys_.push_back(KeyText{escapeKey});
+        return 1;
+    }
+
+    if (std::optional<KeyText> key = altKey(input[1])) {
+        keys_.push_back(std::move(*key));
+        return 2;
+    }
+    keys_.push_back(KeyText{escapeKey});
+    return 1;
+}
+
+std::size_t KeyDecoder::decodeSequence(std::string_view input, bool final, bool withAlt) {
+    const ScannedSequence scanned = scanSequence(input);
+    switch (scanned.state) {
+    case SequenceState::unfinished:
+        if (!final) return 0;
+        // ESC [ or ESC O alone was Alt+[ or Alt+O; any longer start of a
+        // sequence is thrown away, never read as ESC and a letter.
+        if (scanned.length == 2) {
+            if (withAlt) keys_.push_back(KeyText{escapeKey});
+            keys_.push_back(*altKey(input[1]));
+        }
+        return scanned.length;
+    case SequenceState::broken:
+        return scanned.length;
+    case SequenceState::overlong:
+        skippingOverlong_ = true;
+        return scanned.length;
+    case SequenceState::complete:
+        break;
+    }
+
+    const std::string_view sequence = input.substr(0, scanned.length);
+    if (expectingReport_ && !withAlt) {
+        if (const std::optional<CursorReport> report = cursorPositionReport(sequence)) {
+            report_ = report;
+            expectingReport_ = false;
+            return scanned.length;
+        }
+    }
+    if (std::optional<KeyText> key = escapeSequenceKey(sequence, family_, withAlt)) {
+        keys_.push_back(std::move(*key));
+    }
+    return scanned.length;
+}
+
+std::size_t KeyDecoder::decodeCharacter(std::string_view input, bool final) {
+    const std::uint8_t lead = byteAt(input, 0);
+    const std::size_t length = utf8Length(lead);
+    if (lead < 0x80 || length == 0) {
+        keys_.push_back(lead < 0x80 ? plainByteKey(input[0]) : KeyText{input[0]});
+        return 1;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == input.size() && !final) return 0;
+        if (i == input.size() || !continuesCharacter(lead, i, byteAt(input, i))) {
+            // Not UTF-8 after all: the lead byte is a key of its own and what
+            // follows it is read afresh.
+            keys_.push_back(KeyText{input[0]});
+            return 1;
+        }
+    }
+    keys_.push_back(characterKey(utf8CodePoint(input.substr(0, length))));
+    return length;
+}
+
+}  // namespace console

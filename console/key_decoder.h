@@ -1,0 +1,77 @@
+// Turns the bytes that a terminal sends into PC keys. Pure: bytes and the
+// passing of time go in, KeyTexts come out; no I/O of its own.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/text_console.h"
+
+namespace console {
+
+// Where terminals disagree on a sequence, TERM decides: CSI 23~ and CSI 24~
+// are F11 and F12 in the xterm family but Shift+F1 and Shift+F2 under rxvt
+// and the Linux console.
+enum class TerminalFamily { xterm, rxvt, linuxConsole };
+
+TerminalFamily terminalFamily(std::string_view term);
+
+struct CursorReport {
+    int row = 0;
+    int column = 0;
+};
+
+class KeyDecoder {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // How long a lone ESC, or an unfinished sequence, waits for more bytes.
+    static constexpr std::chrono::milliseconds escapeTimeout{30};
+
+    explicit KeyDecoder(TerminalFamily family);
+
+    // Bytes as they were read, at `now`.
+    void feed(std::string_view bytes, Clock::time_point now);
+
+    // Time has passed with nothing read: whatever has waited for
+    // escapeTimeout is decided (a lone ESC becomes the ESC key).
+    void expire(Clock::time_point now);
+
+    // When expire() will next decide something, while bytes are pending.
+    std::optional<Clock::time_point> deadline() const;
+
+    // The next key decoded, or empty when there is none.
+    KeyText takeKey();
+
+    // At start-up only: the next CSI row;column R is the answer to a cursor
+    // position query, not a key.
+    void expectCursorReport();
+    std::optional<CursorReport> takeCursorReport();
+
+private:
+    // Each returns how many bytes of `input` it used up, or 0 when it must
+    // wait for more; with `final` set it never waits.
+    std::size_t decodeNext(std::string_view input, bool final);
+    std::size_t decodeEscape(std::string_view input, bool final);
+    std::size_t decodeSequence(std::string_view input, bool final, bool withAlt);
+    std::size_t decodeCharacter(std::string_view input, bool final);
+
+    // Decodes what it can of pending_ and returns the bytes it used up.
+    std::size_t decodePending(bool final);
+
+    TerminalFamily family_;
+    // The start of a key whose end has not arrived yet.
+    std::string pending_;
+    Clock::time_point pendingSince_{};
+    // The rest of a sequence too long to keep is being thrown away.
+    bool skippingOverlong_ = false;
+    std::deque<KeyText> keys_;
+    bool expectingReport_ = false;
+    std::optional<CursorReport> report_;
+};
+
+}  // namespace console

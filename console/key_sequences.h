@@ -1,0 +1,29 @@
+// What the bytes of one key mean once KeyDecoder has cut them out of the
+// input: the tables that map terminal sequences and bytes to PC keys.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "console/key_decoder.h"
+#include "console/text_console.h"
+
+namespace console {
+
+// The PC key of a complete CSI or SS3 sequence, ESC included ("\x1b[1;5D"
+// is Ctrl+Left), taken with Alt held when `withAlt`. Empty when the sequence
+// stands for no key this keyboard has.
+std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFamily family,
+                                         bool withAlt);
+
+// The row and column of a complete `CSI row;column R`.
+std::optional<CursorReport> cursorPositionReport(std::string_view sequence);
+
+// The PC key of ESC followed by `byte`, the way terminals send Alt+key.
+// Empty when the PC keyboard has no Alt form of that byte.
+std::optional<KeyText> altKey(char byte);
+
+// The PC key of a single ASCII byte that is not ESC.
+KeyText plainByteKey(char byte);
+
+}  // namespace console

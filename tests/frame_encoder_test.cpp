@@ -1,0 +1,584 @@
+#include "console/frame_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/code_page_437.h"
+
+namespace console {
+namespace {
+
+constexpr TerminalStyle sixteenColors{true, false};
+constexpr TerminalStyle trueColors{true, true};
+constexpr TerminalStyle asciiOnly{false, false};
+
+std::string encodeTouched(FrameEncoder& encoder, CellScreen& screen) {
+    std::string out;
+    encoder.encode(screen, screen.takeTouched(), out);
+    return out;
+}
+
+std::string encodeEnd(FrameEncoder& encoder, const CellScreen& screen) {
+    std::string out;
+    encoder.encodeEnd(screen, out);
+    return out;
+}
+
+CellSet cellsAt(std::initializer_list<Position> positions) {
+    CellSet cells;
+    for (Position at : positions) cells.set(cellIndex(at.row, at.column));
+    return cells;
+}
+
+// ---------------------------------------------------------------------------
+// Exact bytes
+
+TEST(FrameEncoder, OneRunIsOnePositionOneColourChangeAndTheCursorState) {
+    CellScreen screen;
+    screen.setColor(pc::brightWhite, pc::red, std::nullopt);
+    screen.locate(3, 5, std::nullopt);
+    screen.printText("Hi", false);
+    FrameEncoder encoder(sixteenColors);
+    EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[3;5H\x1b[0;97;41mHi\x1b[?25h");
+}
+
+// Two blank default cells; what goes out between them is the cursor move.
+TEST(FrameEncoder, CursorMovesAreTheShortestThatReachTheCell) {
+    struct Case {
+        Position first;
+        Position second;
+        std::string_view firstMove;
+        std::string_view secondMove;
+    };
+    const Case cases[] = {
+        {{3, 5}, {3, 6}, "\x1b[3;5H", ""},          // adjacent: no move
+        {{3, 5}, {3, 7}, "\x1b[3;5H", "\x1b[C"},    // one column skipped
+        {{3, 5}, {3, 9}, "\x1b[3;5H", "\x1b[3C"},   // a gap on the row
+        {{8, 58}, {9, 1}, "\x1b[8;58H", "\x1b[9H"},  // next row, column 1
+        {{8, 58}, {9, 23}, "\x1b[8;58H", "\x1b[9;23H"},
+        {{1, 1}, {1, 80}, "\x1b[H", "\x1b[78C"},
+        {{1, 7}, {25, 80}, "\x1b[;7H", "\x1b[25;80H"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first.row) + "," + std::to_string(c.first.column) + " then " +
+                     std::to_string(c.second.row) + "," + std::to_string(c.second.column));
+        CellScreen screen;
+        FrameEncoder encoder(sixteenColors);
+        std::string out;
+        encoder.encode(screen, cellsAt({c.first, c.second}), out);
+        EXPECT_EQ(out, std::string(c.firstMove) + "\x1b[0;37;40m " + std::string(c.secondMove) +
+                           " \x1b[?25h");
+    }
+}
+
+TEST(FrameEncoder, ColoursChangeOnlyWhereThePenDiffers) {
+    CellScreen screen;
+    screen.locate(8, 23, false);
+    screen.setColor(pc::brightWhite, pc::red, std::nullopt);
+    screen.printText("A", false);
+    screen.setColor(pc::yellow, std::nullopt, std::nullopt);
+    screen.printText("B", false);
+    screen.setColor(std::nullopt, pc::black, std::nullopt);
+    screen.printText("C", false);
+    screen.setColor(pc::yellow, pc::black, std::nullopt);  // a step that changes nothing
+    screen.printText("D", true);
+    screen.locate(9, 23, std::nullopt);
+    screen.printText("E", false);
+    FrameEncoder encoder(sixteenColors);
+    EXPECT_EQ(encodeTouched(encoder, screen),
+              "\x1b[8;23H\x1b[0;97;41mA\x1b[93mB\x1b[40mCD\x1b[9;23HE\x1b[?25l");
+
+    // The next frame in the same colours needs no colour at all, and the
+    // reset goes out only with the very first colours.
+    screen.locate(10, 23, std::nullopt);
+    screen.printText("F", false);
+    screen.setColor(pc::red, std::nullopt, std::nullopt);
+    screen.printText("G", false);
+    EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[10;23HF\x1b[31mG");
+}
+
+TEST(FrameEncoder, AGlyphInColumn80LeavesTheCursorUnknown) {
+    CellScreen screen;
+    screen.locate(4, 79, std::nullopt);
+    screen.printText("xy", false);
+    screen.locate(5, 1, std::nullopt);
+    screen.printText("z", false);
+    FrameEncoder encoder(sixteenColors);
+    EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[4;79H\x1b[0;37;40mxy\x1b[5Hz\x1b[?25h");
+
+    // Even a cell that seems to be where the cursor went.
+    screen.locate(6, 80, std::nullopt);
+    screen.printText("a", false);
+    screen.locate(6, 80, std::nullopt);
+    std::string out = encodeTouched(encoder, screen);
+    screen.printText("b", false);
+    out += encodeTouched(encoder, screen);
+    EXPECT_EQ(out, "\x1b[6;80Ha\x1b[6;80Hb");
+}
+
+TEST(FrameEncoder, CursorVisibilityGoesOutOnlyWhenItChanges) {
+    CellScreen screen;
+    FrameEncoder encoder(sixteenColors);
+    screen.locate(1, 1, false);
+    EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[?25l");  // unknown at first
+    screen.printText("a", false);
+    EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[H\x1b[0;37;40ma");
+    EXPECT_EQ(encodeTouched(encoder, screen), "");
+    screen.locate(1, 1, true);
+    EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[?25h");
+}
+
+TEST(FrameEncoder, EachCellOfTheSetGoesOutOnceAndNoOtherCell) {
+    CellScreen screen;
+    for (char glyph : std::string_view("abc")) {
+        screen.locate(5, 5, std::nullopt);
+        screen.printText(std::string(1, glyph), false);
+    }
+    screen.printText("de", false);
+    FrameEncoder encoder(sixteenColors);
+    std::string out;
+    encoder.encode(screen, cellsAt({{5, 5}, {5, 7}}), out);
+    EXPECT_EQ(out, "\x1b[5;5H\x1b[0;37;40mc\x1b[Ce\x1b[?25h");
+}
+
+TEST(FrameEncoder, EncodeAppendsToWhatIsAlreadyInTheBuffer) {
+    CellScreen screen;
+    screen.printText("a", false);
+    FrameEncoder encoder(sixteenColors);
+    std::string out = "before";
+    encoder.encode(screen, screen.takeTouched(), out);
+    EXPECT_EQ(out, "before\x1b[H\x1b[0;37;40ma\x1b[?25h");
+}
+
+TEST(FrameEncoder, AfterForgetTheSameCellsGoOutInFullAgain) {
+    CellScreen screen;
+    screen.setColor(pc::yellow, pc::red, std::nullopt);
+    screen.locate(7, 30, false);
+    screen.printText("HELP", false);
+    FrameEncoder encoder(sixteenColors);
+    std::string first;
+    encoder.encode(screen, screen.drawn(), first);
+    ASSERT_EQ(first, "\x1b[7;30H\x1b[0;93;41mHELP\x1b[?25l");
+
+    std::string again;
+    encoder.encode(screen, screen.drawn(), again);
+    EXPECT_EQ(again, "\x1b[7;30HHELP");
+
+    encoder.forget();
+    std::string repaint;
+    encoder.encode(screen, screen.drawn(), repaint);
+    EXPECT_EQ(repaint, first);
+}
+
+TEST(FrameEncoder, EndResetsAttributesAndShowsTheCursorAtThePrintPosition) {
+    CellScreen screen;
+    FrameEncoder encoder(sixteenColors);
+    screen.setColor(pc::lightGrey, pc::red, std::nullopt);
+    screen.locate(20, 45, false);
+    screen.printText("MENU", true);
+    encodeTouched(encoder, screen);
+    EXPECT_EQ(encodeEnd(encoder, screen), "\x1b[0m\x1b[21H\x1b[?25h");
+
+    // Already there: no move. Shown is sent even when the terminal shows it.
+    screen.locate(21, 1, true);
+    encodeTouched(encoder, screen);
+    EXPECT_EQ(encodeEnd(encoder, screen), "\x1b[0m\x1b[?25h");
+
+    // A print that reached the edge leaves the position one past column 80.
+    screen.locate(2, 79, std::nullopt);
+    screen.printText("ab", false);
+    ASSERT_EQ(screen.position(), (Position{2, 81}));
+    encodeTouched(encoder, screen);
+    EXPECT_EQ(encodeEnd(encoder, screen), "\x1b[0m\x1b[2;80H\x1b[?25h");
+
+    // The colours after the end start from a reset again.
+    screen.locate(3, 1, std::nullopt);
+    screen.printText("c", false);
+    EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[3H\x1b[0;37;41mc");
+}
+
+// ---------------------------------------------------------------------------
+// Colours
+
+struct PaletteRow {
+    CellColor pc;
+    std::string_view foreground;  // 16-colour SGR parameter
+    std::string_view background;  // empty: not a background colour
+    std::string_view vga;         // r;g;b
+};
+
+constexpr PaletteRow paletteRows[] = {
+    {0, "30", "40", "0;0;0"},       {1, "34", "44", "0;0;170"},
+    {2, "32", "42", "0;170;0"},     {3, "36", "46", "0;170;170"},
+    {4, "31", "41", "170;0;0"},     {5, "35", "45", "170;0;170"},
+    {6, "33", "43", "170;85;0"},    {7, "37", "47", "170;170;170"},
+    {8, "90", "", "85;85;85"},      {9, "94", "", "85;85;255"},
+    {10, "92", "", "85;255;85"},    {11, "96", "", "85;255;255"},
+    {12, "91", "", "255;85;85"},    {13, "95", "", "255;85;255"},
+    {14, "93", "", "255;255;85"},   {15, "97", "", "255;255;255"},
+};
+
+std::string colourOfOneCell(TerminalStyle style, CellColor foreground, CellColor background) {
+    CellScreen screen;
+    screen.setColor(foreground, background, std::nullopt);
+    screen.printText("x", false);
+    FrameEncoder encoder(style);
+    std::string out = encodeTouched(encoder, screen);
+    const std::string_view prefix = "\x1b[H";
+    const std::string_view suffix = "x\x1b[?25h";
+    EXPECT_TRUE(out.starts_with(prefix) && out.ends_with(suffix)) << out;
+    return out.substr(prefix.size(), out.size() - prefix.size() - suffix.size());
+}
+
+TEST(FrameEncoder, PcColoursMapToTheTerminalsSixteenColours) {
+    for (const PaletteRow& row : paletteRows) {
+        SCOPED_TRACE("PC colour " + std::to_string(row.pc));
+        EXPECT_EQ(colourOfOneCell(sixteenColors, row.pc, pc::black),
+                  "\x1b[0;" + std::string(row.foreground) + ";40m");
+        if (!row.background.empty()) {
+            EXPECT_EQ(colourOfOneCell(sixteenColors, pc::lightGrey, row.pc),
+                      "\x1b[0;37;" + std::string(row.background) + "m");
+        }
+    }
+}
+
+TEST(FrameEncoder, TrueColourSendsTheExactVgaColours) {
+    for (const PaletteRow& row : paletteRows) {
+        SCOPED_TRACE("PC colour " + std::to_string(row.pc));
+        EXPECT_EQ(colourOfOneCell(trueColors, row.pc, pc::black),
+                  "\x1b[0;38;2;" + std::string(row.vga) + ";48;2;0;0;0m");
+        if (!row.background.empty()) {
+            EXPECT_EQ(colourOfOneCell(trueColors, pc::lightGrey, row.pc),
+                      "\x1b[0;38;2;170;170;170;48;2;" + std::string(row.vga) + "m");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Glyphs
+
+std::string glyphOfOneCell(TerminalStyle style, std::uint8_t byte) {
+    CellScreen screen;
+    screen.printText(std::string(1, static_cast<char>(byte)), false);
+    FrameEncoder encoder(style);
+    std::string out = encodeTouched(encoder, screen);
+    const std::string_view prefix = "\x1b[H\x1b[0;37;40m";
+    const std::string_view suffix = "\x1b[?25h";
+    EXPECT_TRUE(out.starts_with(prefix) && out.ends_with(suffix)) << out;
+    return out.substr(prefix.size(), out.size() - prefix.size() - suffix.size());
+}
+
+TEST(FrameEncoder, GlyphsGoOutAsUtf8) {
+    const struct {
+        std::uint8_t byte;
+        std::string_view utf8;
+    } cases[] = {
+        {0x05, "\xe2\x99\xa3"},  // club suit, not a control code
+        {0xdb, "\xe2\x96\x88"},  // full block
+        {0xdc, "\xe2\x96\x84"},  // lower half block
+        {0xdf, "\xe2\x96\x80"},  // upper half block
+        {0xcd, "\xe2\x95\x90"},  // double horizontal line
+        {0x82, "\xc3\xa9"},      // e acute: two bytes
+        {0xff, "\xc2\xa0"},      // no-break space
+        {0x00, " "},
+        {'A', "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("byte " + std::to_string(c.byte));
+        EXPECT_EQ(glyphOfOneCell(sixteenColors, c.byte), c.utf8);
+    }
+}
+
+TEST(FrameEncoder, WithoutUtf8EveryGlyphIsOnePrintableAsciiByte) {
+    const struct {
+        std::uint8_t byte;
+        std::string_view ascii;
+    } cases[] = {
+        {0x05, "*"}, {0xdb, "#"}, {0xdc, "_"}, {0xdf, "\""}, {0xcd, "="},
+        {0x7f, "^"}, {'A', "A"},  {'~', "~"},  {' ', " "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("byte " + std::to_string(c.byte));
+        EXPECT_EQ(glyphOfOneCell(asciiOnly, c.byte), c.ascii);
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string glyph = glyphOfOneCell(asciiOnly, static_cast<std::uint8_t>(byte));
+        ASSERT_EQ(glyph.size(), 1u) << "byte " << byte;
+        EXPECT_TRUE(glyph[0] >= 0x20 && glyph[0] <= 0x7e) << "byte " << byte;
+        if (byte >= 0x20 && byte <= 0x7e) {
+            EXPECT_EQ(glyph[0], byte);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Decoding: what the bytes do to a terminal
+
+// The strictest terminal the encoder has to serve: it knows only CUP, CUF,
+// SGR colours and the cursor's visibility, fails the test on anything else
+// (clears, erases, raw control bytes), and does not wrap: a glyph in column
+// 80 leaves the cursor there.
+class TinyTerminal {
+public:
+    struct Cell {
+        std::uint8_t glyph;
+        int foreground;  // PC colour; -1 the terminal's default
+        int background;
+        friend bool operator==(const Cell&, const Cell&) = default;
+    };
+    static constexpr Cell unwritten{'?', -2, -2};
+
+    TinyTerminal() { cells_.fill(unwritten); }
+
+    void feed(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            i = bytes[i] == '\x1b' ? control(bytes, i) : glyph(bytes, i);
+        }
+    }
+
+    const Cell& at(int row, int column) const { return cells_[cellIndex(row, column)]; }
+
+    Position cursor{12, 40};
+    int foreground = -1;
+    int background = -1;
+    bool cursorVisible = true;
+
+private:
+    static constexpr std::array<int, 8> ansiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+    static constexpr std::array<std::uint32_t, 16> vga = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+    };
+
+    static int pcOfVga(int red, int green, int blue) {
+        const std::uint32_t rgb = static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
+        for (int color = 0; color < 16; ++color) {
+            if (vga[color] == rgb) return color;
+        }
+        ADD_FAILURE() << "not a VGA colour: " << red << ";" << green << ";" << blue;
+        return -3;
+    }
+
+    std::size_t control(std::string_view bytes, std::size_t i) {
+        std::size_t at = i + 1;
+        if (at >= bytes.size() || bytes[at] != '[') {
+            ADD_FAILURE() << "ESC not followed by [ at byte " << i;
+            return at;
+        }
+        ++at;
+        const bool privateMode = at < bytes.size() && bytes[at] == '?';
+        if (privateMode) ++at;
+        std::vector<int> parameters{-1};  // -1: left out
+        for (; at < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[at])) ||
+                                     bytes[at] == ';');
+             ++at) {
+            if (bytes[at] == ';') {
+                parameters.push_back(-1);
+            } else {
+                parameters.back() = std::max(parameters.back(), 0) * 10 + (bytes[at] - '0');
+            }
+        }
+        if (at >= bytes.size()) {
+            ADD_FAILURE() << "unfinished sequence at byte " << i;
+            return at;
+        }
+        const char final = bytes[at];
+        const auto parameter = [&](std::size_t n, int byDefault) {
+            return n < parameters.size() && parameters[n] >= 0 ? parameters[n] : byDefault;
+        };
+        if (privateMode && parameters == std::vector<int>{25} && (final == 'h' || final == 'l')) {
+            cursorVisible = final == 'h';
+        } else if (privateMode) {
+            ADD_FAILURE() << "mode change " << parameters[0] << final;
+        } else if (final == 'H') {
+            cursor = {parameter(0, 1), parameter(1, 1)};
+        } else if (final == 'C') {
+            cursor.column = std::min(cursor.column + std::max(parameter(0, 1), 1), screenColumns);
+        } else if (final == 'm') {
+            selectRendition(parameters);
+        } else {
+            ADD_FAILURE() << "unexpected sequence ending in " << final;
+        }
+        return at + 1;
+    }
+
+    void selectRendition(const std::vector<int>& parameters) {
+        for (std::size_t n = 0; n < parameters.size(); ++n) {
+            const int p = std::max(parameters[n], 0);
+            if (p == 0) {
+                foreground = background = -1;
+            } else if (p >= 30 && p <= 37) {
+                foreground = ansiToPc[p - 30];
+            } else if (p >= 90 && p <= 97) {
+                foreground = 8 + ansiToPc[p - 90];
+            } else if (p >= 40 && p <= 47) {
+                background = ansiToPc[p - 40];
+            } else if ((p == 38 || p == 48) && n + 4 < parameters.size() && parameters[n + 1] == 2) {
+                (p == 38 ? foreground : background) =
+                    pcOfVga(parameters[n + 2], parameters[n + 3], parameters[n + 4]);
+                n += 4;
+            } else {
+                ADD_FAILURE() << "unexpected SGR " << p;
+            }
+        }
+    }
+
+    std::size_t glyph(std::string_view bytes, std::size_t i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x20 || lead == 0x7f) {
+            ADD_FAILURE() << "control byte " << int{lead} << " at byte " << i;
+            return i + 1;
+        }
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        char32_t codePoint = length == 1 ? lead : lead & (0x7f >> length);
+        for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
+            codePoint = codePoint << 6 | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
+        }
+        const std::optional<std::uint8_t> byte = codePage437Byte(codePoint);
+        if (!byte) ADD_FAILURE() << "not a code page 437 glyph: U+" << std::hex
+                              << static_cast<std::uint32_t>(codePoint);
+        cells_[cellIndex(cursor.row, cursor.column)] = {byte.value_or('?'), foreground, background};
+        if (cursor.column < screenColumns) ++cursor.column;
+        return i + length;
+    }
+
+    std::array<Cell, cellCount> cells_;
+};
+
+// Draws like the help program: a box over what the shell left, a footer
+// line to the right edge, a menu and a page in several colours.
+void drawBoxAndMenu(CellScreen& screen) {
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            screen.setFound(row, column, Cell{'s', pc::lightGrey, pc::blue});
+        }
+    }
+    screen.setColor(pc::lightGrey, pc::black, pc::black);
+    screen.locate(22, 1, false);
+    screen.printText(std::string(screenColumns, '\xcd'), false);
+    screen.locate(23, 1, std::nullopt);
+    screen.printText("Type a letter, or ESC to leave", true);
+
+    screen.setColor(pc::red, pc::black, std::nullopt);
+    screen.locate(6, 21, std::nullopt);
+    screen.printText(std::string(39, '\xdc'), true);
+    for (int row = 7; row <= 19; ++row) {
+        screen.setColor(pc::red, pc::black, std::nullopt);
+        screen.locate(row, 21, std::nullopt);
+        screen.printText("\xdb", false);
+        screen.setColor(pc::brightWhite, pc::red, std::nullopt);
+        screen.printSpaces(37);
+        screen.setColor(pc::red, pc::black, std::nullopt);
+        screen.printText("\xdb", true);
+    }
+    screen.locate(20, 21, std::nullopt);
+    screen.printText(std::string(39, '\xdf'), true);
+
+    screen.setColor(pc::yellow, pc::red, std::nullopt);
+    screen.locate(7, 33, std::nullopt);
+    screen.printText("HELP  TOPICS", false);
+    for (int row = 8; row <= 18; ++row) {
+        screen.setColor(pc::lightCyan, pc::red, std::nullopt);
+        screen.locate(row, 22, std::nullopt);
+        screen.printText(std::string(1, static_cast<char>('A' + row - 8)), false);
+        screen.setColor(pc::brightWhite, std::nullopt, std::nullopt);
+        screen.printText(" - a topic of the shell", false);
+    }
+    screen.setColor(pc::darkGrey, pc::red, std::nullopt);
+    screen.locate(20, 45, std::nullopt);
+    screen.printText("ESC=EXIT", true);
+}
+
+void drawPage(CellScreen& screen) {
+    screen.setColor(pc::yellow, pc::red, std::nullopt);
+    screen.locate(8, 23, std::nullopt);
+    screen.printText(std::string(12, ' ') + "THE  CREDITS" + std::string(12, ' '), true);
+    for (int row = 9; row <= 17; ++row) {
+        screen.setColor(pc::brightWhite, std::nullopt, std::nullopt);
+        screen.locate(row, 23, std::nullopt);
+        screen.printText("  a line of help text, \x82 and \x9c     ", true);
+    }
+    screen.setColor(pc::black, pc::red, std::nullopt);
+    screen.locate(18, 22, std::nullopt);
+    screen.printSpaces(25);
+    screen.printText("\x05", false);
+    screen.printSpaces(11);
+    screen.setColor(pc::lightGrey, pc::red, std::nullopt);
+    screen.locate(20, 45, std::nullopt);
+    screen.printText("SPACEBAR=MENU", true);
+}
+
+// Every drawn cell as drawn, every other cell untouched by the bytes.
+std::vector<std::string> differences(const TinyTerminal& terminal, const CellScreen& screen) {
+    std::vector<std::string> found;
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const Cell& cell = screen.at(row, column);
+            const TinyTerminal::Cell want =
+                screen.drawn().test(cellIndex(row, column))
+                    ? TinyTerminal::Cell{cell.glyph, cell.foreground, cell.background}
+                    : TinyTerminal::unwritten;
+            const TinyTerminal::Cell& got = terminal.at(row, column);
+            if (got != want && found.size() < 5) {
+                found.push_back(std::to_string(row) + "," + std::to_string(column) + ": got " +
+                                std::to_string(got.glyph) + " " + std::to_string(got.foreground) +
+                                "/" + std::to_string(got.background) + ", want " +
+                                std::to_string(want.glyph) + " " + std::to_string(want.foreground) +
+                                "/" + std::to_string(want.background));
+            }
+        }
+    }
+    return found;
+}
+
+std::string printed(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+class FrameEncoderDecoding : public testing::TestWithParam<TerminalStyle> {};
+
+TEST_P(FrameEncoderDecoding, FramesShowOnTheTerminalCellForCell) {
+    CellScreen screen;
+    FrameEncoder encoder(GetParam());
+    TinyTerminal terminal;
+
+    drawBoxAndMenu(screen);
+    terminal.feed(encodeTouched(encoder, screen));
+    EXPECT_TRUE(differences(terminal, screen).empty()) << printed(differences(terminal, screen));
+    EXPECT_FALSE(terminal.cursorVisible);
+
+    drawPage(screen);
+    terminal.feed(encodeTouched(encoder, screen));
+    EXPECT_TRUE(differences(terminal, screen).empty()) << printed(differences(terminal, screen));
+
+    // Another program moved the cursor and changed the colours meanwhile.
+    terminal.feed("\x1b[3;3H\x1b[0;35;42m");
+    encoder.forget();
+    std::string repaint;
+    encoder.encode(screen, screen.drawn(), repaint);
+    terminal.feed(repaint);
+    EXPECT_TRUE(differences(terminal, screen).empty()) << printed(differences(terminal, screen));
+
+    terminal.feed(encodeEnd(encoder, screen));
+    EXPECT_EQ(terminal.cursor, (Position{21, 1}));
+    EXPECT_TRUE(terminal.cursorVisible);
+    EXPECT_EQ(terminal.foreground, -1);
+    EXPECT_EQ(terminal.background, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, FrameEncoderDecoding, testing::Values(sixteenColors, trueColors),
+                         [](const testing::TestParamInfo<TerminalStyle>& info) {
+                             return info.param.trueColor ? "TrueColour" : "SixteenColours";
+                         });
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,453 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = KeyDecoder::Clock;
+
+const Clock::time_point start = Clock::time_point{} + 1h;
+
+// Readable forms, so that a failure shows the input and the keys.
+std::string printable(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == 0x1b) {
+            out += "ESC ";
+        } else if (byte > 0x20 && byte < 0x7f) {
+            out += c;
+            out += ' ';
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X ", byte);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string describe(const std::vector<KeyText>& keys) {
+    std::string out;
+    for (const KeyText& key : keys) {
+        if (key.size() == 2 && key[0] == '\0') {
+            out += "NUL+" + std::to_string(static_cast<std::uint8_t>(key[1]));
+        } else {
+            out += printable(key);
+        }
+        out += " | ";
+    }
+    return out;
+}
+
+std::vector<KeyText> takeAll(KeyDecoder& decoder) {
+    std::vector<KeyText> keys;
+    for (KeyText key = decoder.takeKey(); !key.empty(); key = decoder.takeKey()) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// Everything `bytes` gives once no more input comes.
+std::vector<KeyText> decodeAll(TerminalFamily family, std::string_view bytes) {
+    KeyDecoder decoder(family);
+    decoder.feed(bytes, start);
+    decoder.expire(start + 1s);
+    return takeAll(decoder);
+}
+
+KeyText pc(int scanCode) { return extendedKey(static_cast<std::uint8_t>(scanCode)); }
+KeyText key(char c) { return KeyText{c}; }
+const KeyText esc = key('\x1b');
+
+struct Case {
+    std::string bytes;
+    std::vector<KeyText> keys;
+};
+
+using Table = std::vector<Case>;
+
+void expectTable(TerminalFamily family, const Table& table) {
+    for (const Case& c : table) {
+        EXPECT_EQ(describe(decodeAll(family, c.bytes)), describe(c.keys))
+            << "input: " << printable(c.bytes);
+    }
+}
+
+// xterm, VTE, kitty and alacritty, and tmux and screen, which re-send
+// the same forms.
+const Table xtermKeys = {
+    {"\x1bOP", {pc(59)}},           {"\x1bOQ", {pc(60)}},       {"\x1bOR", {pc(61)}},
+    {"\x1bOS", {pc(62)}},           {"\x1b[15~", {pc(63)}},     {"\x1b[17~", {pc(64)}},
+    {"\x1b[18~", {pc(65)}},         {"\x1b[19~", {pc(66)}},     {"\x1b[20~", {pc(67)}},
+    {"\x1b[21~", {pc(68)}},         {"\x1b[23~", {pc(133)}},    {"\x1b[24~", {pc(134)}},
+    // Shift, Ctrl and Alt on function keys.
+    {"\x1b[1;2P", {pc(84)}},        {"\x1b[1;2R", {pc(86)}},    {"\x1b[15;2~", {pc(88)}},
+    {"\x1b[23;2~", {pc(135)}},      {"\x1b[1;5P", {pc(94)}},    {"\x1b[15;5~", {pc(98)}},
+    {"\x1b[24;5~", {pc(138)}},      {"\x1b[1;3S", {pc(107)}},   {"\x1b[21;3~", {pc(113)}},
+    {"\x1b[24;3~", {pc(140)}},      {"\x1bO2P", {pc(84)}},      {"\x1b[R", {pc(61)}},
+    // Shift+F3..F10 as F13..F20.
+    {"\x1b[25~", {pc(86)}},         {"\x1b[26~", {pc(87)}},     {"\x1b[28~", {pc(88)}},
+    {"\x1b[29~", {pc(89)}},         {"\x1b[31~", {pc(90)}},     {"\x1b[32~", {pc(91)}},
+    {"\x1b[33~", {pc(92)}},         {"\x1b[34~", {pc(93)}},
+    // Cursor and editing keys, normal and application mode, tmux's 1~ 4~.
+    {"\x1b[A", {pc(72)}},           {"\x1b[B", {pc(80)}},       {"\x1b[C", {pc(77)}},
+    {"\x1b[D", {pc(75)}},           {"\x1bOA", {pc(72)}},       {"\x1bOD", {pc(75)}},
+    {"\x1b[H", {pc(71)}},           {"\x1b[F", {pc(79)}},       {"\x1bOH", {pc(71)}},
+    {"\x1bOF", {pc(79)}},           {"\x1b[1~", {pc(71)}},      {"\x1b[4~", {pc(79)}},
+    {"\x1b[2~", {pc(82)}},          {"\x1b[3~", {pc(83)}},      {"\x1b[5~", {pc(73)}},
+    {"\x1b[6~", {pc(81)}},
+    // Ctrl forms.
+    {"\x1b[1;5H", {pc(119)}},       {"\x1b[1;5A", {pc(141)}},   {"\x1b[5;5~", {pc(132)}},
+    {"\x1b[1;5D", {pc(115)}},       {"\x1b[1;5C", {pc(116)}},   {"\x1b[1;5F", {pc(117)}},
+    {"\x1b[1;5B", {pc(145)}},       {"\x1b[6;5~", {pc(118)}},   {"\x1b[2;5~", {pc(146)}},
+    {"\x1b[3;5~", {pc(147)}},
+    // Alt forms.
+    {"\x1b[1;3H", {pc(151)}},       {"\x1b[1;3A", {pc(152)}},   {"\x1b[5;3~", {pc(153)}},
+    {"\x1b[1;3D", {pc(155)}},       {"\x1b[1;3C", {pc(157)}},   {"\x1b[1;3F", {pc(159)}},
+    {"\x1b[1;3B", {pc(160)}},       {"\x1b[6;3~", {pc(161)}},   {"\x1b[2;3~", {pc(162)}},
+    {"\x1b[3;3~", {pc(163)}},
+    // Shift leaves cursor keys plain; Alt beats Ctrl beats Shift; Meta is ignored.
+    {"\x1b[1;2A", {pc(72)}},        {"\x1b[6;2~", {pc(81)}},    {"\x1b[1;6D", {pc(115)}},
+    {"\x1b[1;4B", {pc(160)}},       {"\x1b[1;7D", {pc(155)}},   {"\x1b[1;8A", {pc(152)}},
+    {"\x1b[15;8~", {pc(108)}},      {"\x1b[1;9A", {pc(72)}},
+    // Keypad 5, keypad Enter, Shift+Tab, tmux's LF for keypad Enter.
+    {"\x1b[E", {pc(76)}},           {"\x1bOE", {pc(76)}},       {"\x1bOM", {key('\r')}},
+    {"\x1b[Z", {pc(15)}},           {"\n", {key('\r')}},
+    // Several keys in one read.
+    {"\x1b[A\x1b[Bx\x1bOP", {pc(72), pc(80), key('x'), pc(59)}},
+};
+
+const Table rxvtKeys = {
+    {"\x1b[11~", {pc(59)}},         {"\x1b[12~", {pc(60)}},     {"\x1b[13~", {pc(61)}},
+    {"\x1b[14~", {pc(62)}},         {"\x1b[15~", {pc(63)}},     {"\x1b[21~", {pc(68)}},
+    {"\x1b[7~", {pc(71)}},          {"\x1b[8~", {pc(79)}},
+    // Shift+Fn as F(n+10), Shift+F11/F12 with $.
+    {"\x1b[23~", {pc(84)}},         {"\x1b[24~", {pc(85)}},     {"\x1b[25~", {pc(86)}},
+    {"\x1b[34~", {pc(93)}},         {"\x1b[23$", {pc(135)}},    {"\x1b[24$", {pc(136)}},
+    // Ctrl with ^, Ctrl+Shift with @ or on F(n+10).
+    {"\x1b[11^", {pc(94)}},         {"\x1b[21^", {pc(103)}},    {"\x1b[23^", {pc(137)}},
+    {"\x1b[24^", {pc(138)}},        {"\x1b[25^", {pc(96)}},     {"\x1b[7^", {pc(119)}},
+    {"\x1b[5^", {pc(132)}},         {"\x1b[3^", {pc(147)}},     {"\x1b[8@", {pc(117)}},
+    {"\x1b[2@", {pc(146)}},         {"\x1b[3$", {pc(83)}},      {"\x1b[7$", {pc(71)}},
+    // Arrows: Shift with CSI a-d, Ctrl with SS3 a-d.
+    {"\x1b[a", {pc(72)}},           {"\x1b[d", {pc(75)}},       {"\x1bOa", {pc(141)}},
+    {"\x1bOb", {pc(145)}},          {"\x1bOc", {pc(116)}},      {"\x1bOd", {pc(115)}},
+    // Alt as ESC before the unmodified sequence.
+    {"\x1b\x1b[11~", {pc(104)}},    {"\x1b\x1b[A", {pc(152)}},  {"\x1b\x1bOd", {pc(155)}},
+    {"\x1b\x1b[23~", {pc(104)}},    {"\x1b\x1b[6~", {pc(161)}}, {"\x1b[Z", {pc(15)}},
+};
+
+const Table linuxConsoleKeys = {
+    {"\x1b[[A", {pc(59)}},          {"\x1b[[B", {pc(60)}},      {"\x1b[[C", {pc(61)}},
+    {"\x1b[[D", {pc(62)}},          {"\x1b[[E", {pc(63)}},      {"\x1b[17~", {pc(64)}},
+    {"\x1b[23~", {pc(84)}},         {"\x1b[24~", {pc(85)}},     {"\x1b[25~", {pc(86)}},
+    {"\x1b[1~", {pc(71)}},          {"\x1b[4~", {pc(79)}},      {"\x1b[G", {pc(76)}},
+    {"\x1b[A", {pc(72)}},           {"\x1bOA", {pc(72)}},       {"\x1b[5~", {pc(73)}},
+    {"\x1b\x1b[[A", {pc(104)}},     {"\x1b\x1b[D", {pc(155)}},  {"\x1b[[Ax", {pc(59), key('x')}},
+};
+
+// Bytes and ESC-prefixed bytes: the same under every terminal.
+const Table byteKeys = {
+    {"a", {key('a')}},              {"Z", {key('Z')}},          {" ", {key(' ')}},
+    {"~", {key('~')}},              {"\x03", {key('\x03')}},    {"\t", {key('\t')}},
+    {"\r", {key('\r')}},            {"\x7f", {key('\b')}},      {"\b", {key('\b')}},
+    {std::string(1, '\0'), {pc(3)}},
+    // Alt+key as ESC key.
+    {"\x1b" "a", {pc(30)}},         {"\x1b" "A", {pc(30)}},     {"\x1b" "1", {pc(120)}},
+    {"\x1b" "0", {pc(129)}},        {"\x1b" "-", {pc(130)}},    {"\x1b" "=", {pc(131)}},
+    {"\x1b!", {pc(120)}},           {"\x1b)", {pc(129)}},       {"\x1b_", {pc(130)}},
+    {"\x1b+", {pc(131)}},           {"\x1b{", {pc(26)}},        {"\x1b]", {pc(27)}},
+    {"\x1b;", {pc(39)}},            {"\x1b'", {pc(40)}},        {"\x1b`", {pc(41)}},
+    {"\x1b\\", {pc(43)}},           {"\x1b,", {pc(51)}},        {"\x1b.", {pc(52)}},
+    {"\x1b/", {pc(53)}},            {"\x1b?", {pc(53)}},        {"\x1b ", {key(' ')}},
+    {"\x1b\x7f", {pc(14)}},         {"\x1b\r", {pc(28)}},       {"\x1b\t", {pc(165)}},
+    // ESC before a byte without an Alt form: ESC, then the byte.
+    {"\x1b\x03", {esc, key('\x03')}},
+    {"\x1b\n", {esc, key('\r')}},
+    {std::string("\x1b\0", 2), {esc, pc(3)}},
+    {"\x1b\xc3\xa9", {esc, key('\x82')}},
+    // ESC ESC: two ESC keys unless a sequence follows.
+    {"\x1b", {esc}},
+    {"\x1b\x1b", {esc, esc}},
+    {"\x1b\x1b\x1b", {esc, esc, esc}},
+    {"\x1b\x1b" "a", {esc, pc(30)}},
+    {"\x1b\x1b" "b\x1b", {esc, pc(48), esc}},
+};
+
+const Table characterKeys = {
+    {"\xc3\xa9", {key('\x82')}},                  // é
+    {"\xc3\xbc", {key('\x81')}},                  // ü
+    {"\xe2\x96\x91", {key('\xb0')}},              // light shade
+    {"\xe2\x82\xac", {key('\xff')}},              // euro sign: not in code page 437
+    {"\xf0\x9f\x98\x80", {key('\xff')}},          // emoji
+    {"a\xc3\xa9z", {key('a'), key('\x82'), key('z')}},
+    // Not UTF-8: each byte a key of its own.
+    {"\x80", {key('\x80')}},
+    {"\xbf\xbf", {key('\xbf'), key('\xbf')}},
+    {"\xc0\xaf", {key('\xc0'), key('\xaf')}},
+    {"\xc1\x81", {key('\xc1'), key('\x81')}},
+    {"\xe0\x80\xaf", {key('\xe0'), key('\x80'), key('\xaf')}},
+    {"\xed\xa0\x80", {key('\xed'), key('\xa0'), key('\x80')}},
+    {"\xf4\x90\x80\x80", {key('\xf4'), key('\x90'), key('\x80'), key('\x80')}},
+    {"\xf5\x80", {key('\xf5'), key('\x80')}},
+    {"\xff", {key('\xff')}},
+    {"\xc3" "a", {key('\xc3'), key('a')}},
+    {"\xe2\x82", {key('\xe2'), key('\x82')}},
+    {"\xe2\x82\x1b[A", {key('\xe2'), key('\x82'), pc(72)}},
+};
+
+// Sequences that are no key are used up whole: nothing of them, neither
+// ESC nor a letter, comes out.
+const Table unknownSequences = {
+    {"\x1b[99~a", {key('a')}},
+    {"\x1b[1;5;7Aa", {key('a')}},
+    {"\x1b[27;5;9~a", {key('a')}},
+    {"\x1b[?1;2ca", {key('a')}},
+    {"\x1b[<0;10;5Ma", {key('a')}},
+    {"\x1b[2;5Aa", {key('a')}},
+    {"\x1b[1;2$a", {key('a')}},
+    {"\x1b[1 qa", {key('a')}},
+    {"\x1bOza", {key('a')}},
+    {"\x1b[[Za", {key('a')}},
+    {"\x1b[200~hi\x1b[201~", {key('h'), key('i')}},
+    {"\x1b\x1b[99~a", {key('a')}},
+    // A byte that cannot continue a sequence ends it and is read afresh.
+    {"\x1b[1;\x03", {key('\x03')}},
+    {"\x1b[12\x1b[A", {pc(72)}},
+    {"\x1b[1\xc3\xa9", {key('\x82')}},
+    {"\x1b[[\r", {key('\r')}},
+    {"\x1bO\x7f", {key('\b')}},
+    // Started but never finished: dropped at the time-out.
+    {"\x1b[1;5", {}},
+    {"\x1b[[", {}},
+    {"\x1bO2", {}},
+    {"\x1b\x1b[1", {}},
+    // ESC [ and ESC O alone are Alt+[ and Alt+O.
+    {"\x1b[", {pc(26)}},
+    {"\x1bO", {pc(24)}},
+    {"\x1b\x1b[", {esc, pc(26)}},
+};
+
+TEST(KeyDecoderTest, XtermFamily) { expectTable(TerminalFamily::xterm, xtermKeys); }
+
+TEST(KeyDecoderTest, Rxvt) { expectTable(TerminalFamily::rxvt, rxvtKeys); }
+
+TEST(KeyDecoderTest, LinuxConsole) { expectTable(TerminalFamily::linuxConsole, linuxConsoleKeys); }
+
+TEST(KeyDecoderTest, BytesAndAltKeys) {
+    for (TerminalFamily family :
+         {TerminalFamily::xterm, TerminalFamily::rxvt, TerminalFamily::linuxConsole}) {
+        expectTable(family, byteKeys);
+    }
+}
+
+TEST(KeyDecoderTest, AltLettersInEitherCase) {
+    struct KeyRow {
+        std::string_view letters;
+        int firstScanCode;
+    };
+    for (const KeyRow row : {KeyRow{"qwertyuiop", 16}, KeyRow{"asdfghjkl", 30},
+                             KeyRow{"zxcvbnm", 44}}) {
+        for (std::size_t i = 0; i < row.letters.size(); ++i) {
+            const char lower = row.letters[i];
+            const char upper = static_cast<char>(lower - 'a' + 'A');
+            const std::vector<KeyText> expected = {pc(row.firstScanCode + static_cast<int>(i))};
+            for (const char letter : {lower, upper}) {
+                const std::string bytes = std::string("\x1b") + letter;
+                EXPECT_EQ(describe(decodeAll(TerminalFamily::xterm, bytes)), describe(expected))
+                    << "input: " << printable(bytes);
+            }
+        }
+    }
+}
+
+TEST(KeyDecoderTest, Utf8AndInvalidBytes) { expectTable(TerminalFamily::xterm, characterKeys); }
+
+TEST(KeyDecoderTest, UnknownSequencesAreSwallowed) {
+    expectTable(TerminalFamily::xterm, unknownSequences);
+}
+
+TEST(KeyDecoderTest, SequenceTooLongToKeepIsDroppedToItsEnd) {
+    const std::string parameters(100, '1');
+    EXPECT_EQ(describe(decodeAll(TerminalFamily::xterm, "\x1b[" + parameters + "~x")),
+              describe({key('x')}));
+
+    // Cut off by the time-out: what comes later counts again.
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.feed("\x1b[" + parameters, start);
+    ASSERT_TRUE(decoder.deadline().has_value());
+    decoder.expire(*decoder.deadline());
+    decoder.feed("12", start + 1s);
+    EXPECT_EQ(describe(takeAll(decoder)), describe({key('1'), key('2')}));
+}
+
+// Every table input, cut anywhere into two reads at the same moment or
+// within the time-out, or fed a byte at a time, decodes as one read.
+TEST(KeyDecoderTest, SplitReadsDecodeAsOneRead) {
+    const struct {
+        TerminalFamily family;
+        const Table& table;
+    } tables[] = {
+        {TerminalFamily::xterm, xtermKeys},          {TerminalFamily::rxvt, rxvtKeys},
+        {TerminalFamily::linuxConsole, linuxConsoleKeys}, {TerminalFamily::xterm, byteKeys},
+        {TerminalFamily::xterm, characterKeys},      {TerminalFamily::xterm, unknownSequences},
+    };
+    for (const auto& [family, table] : tables) {
+        for (const Case& c : table) {
+            const std::string expected = describe(c.keys);
+            for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+                for (const auto gap : {0ms, 29ms}) {
+                    KeyDecoder decoder(family);
+                    decoder.feed(std::string_view(c.bytes).substr(0, cut), start);
+                    decoder.feed(std::string_view(c.bytes).substr(cut), start + gap);
+                    decoder.expire(start + 1s);
+                    EXPECT_EQ(describe(takeAll(decoder)), expected)
+                        << "input: " << printable(c.bytes) << " cut after " << cut << " gap "
+                        << gap.count() << " ms";
+                }
+            }
+            KeyDecoder decoder(family);
+            for (const char byte : c.bytes) decoder.feed(std::string_view(&byte, 1), start);
+            decoder.expire(start + 1s);
+            EXPECT_EQ(describe(takeAll(decoder)), expected)
+                << "input byte by byte: " << printable(c.bytes);
+        }
+    }
+}
+
+TEST(KeyDecoderTest, LoneEscapeWaitsForTheTimeout) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    EXPECT_FALSE(decoder.deadline().has_value());
+    decoder.feed("\x1b", start);
+    EXPECT_EQ(decoder.takeKey(), "");
+    EXPECT_EQ(decoder.deadline(), start + KeyDecoder::escapeTimeout);
+
+    decoder.expire(start + 29ms);
+    EXPECT_EQ(decoder.takeKey(), "");
+    decoder.expire(start + 30ms);
+    EXPECT_EQ(decoder.takeKey(), esc);
+    EXPECT_EQ(decoder.takeKey(), "");
+    EXPECT_FALSE(decoder.deadline().has_value());
+}
+
+TEST(KeyDecoderTest, KeyWithinTheTimeoutMakesAlt) {
+    KeyDecoder within(TerminalFamily::xterm);
+    within.feed("\x1b", start);
+    within.feed("x", start + 29ms);
+    EXPECT_EQ(describe(takeAll(within)), describe({pc(45)}));
+
+    // A read after the deadline first settles the ESC.
+    KeyDecoder late(TerminalFamily::xterm);
+    late.feed("\x1b", start);
+    late.feed("x", start + 30ms);
+    EXPECT_EQ(describe(takeAll(late)), describe({esc, key('x')}));
+
+    KeyDecoder lateSequence(TerminalFamily::xterm);
+    lateSequence.feed("\x1b", start);
+    lateSequence.feed("[A", start + 31ms);
+    EXPECT_EQ(describe(takeAll(lateSequence)), describe({esc, key('['), key('A')}));
+}
+
+TEST(KeyDecoderTest, UnfinishedSequenceIsDroppedAtTheTimeout) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.feed("\x1b[1;", start);
+    decoder.feed("5", start + 20ms);
+    // The deadline counts from the first byte, not the latest.
+    EXPECT_EQ(decoder.deadline(), start + 30ms);
+    decoder.feed("D", start + 40ms);
+    EXPECT_EQ(describe(takeAll(decoder)), describe({key('D')}));
+}
+
+TEST(KeyDecoderTest, DeadlineFollowsWhatIsStillWaiting) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.feed("\x1b", start);
+    decoder.feed("b\x1b", start + 10ms);
+    EXPECT_EQ(decoder.takeKey(), pc(48));
+    EXPECT_EQ(decoder.deadline(), start + 40ms);
+
+    decoder.feed("[A", start + 20ms);
+    EXPECT_EQ(decoder.takeKey(), pc(72));
+    EXPECT_FALSE(decoder.deadline().has_value());
+
+    decoder.feed("\xc3", start + 50ms);
+    EXPECT_EQ(decoder.deadline(), start + 80ms);
+    decoder.expire(start + 80ms);
+    EXPECT_EQ(decoder.takeKey(), key('\xc3'));
+}
+
+// An impatient user's ESC ESC still ends the program, however it arrives.
+TEST(KeyDecoderTest, DoubleEscapeIsTwoEscapeKeys) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.feed("\x1b", start);
+    decoder.feed("\x1b", start + 5ms);
+    EXPECT_EQ(decoder.takeKey(), "");
+    decoder.feed("\x1b", start + 10ms);
+    EXPECT_EQ(decoder.takeKey(), esc);
+    EXPECT_EQ(decoder.deadline(), start + 30ms);
+    decoder.expire(start + 30ms);
+    EXPECT_EQ(describe(takeAll(decoder)), describe({esc, esc}));
+}
+
+TEST(KeyDecoderTest, CursorReportOnlyWhenExpected) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.feed("\x1b[1;2R", start);
+    EXPECT_EQ(decoder.takeKey(), pc(86));
+    EXPECT_FALSE(decoder.takeCursorReport().has_value());
+
+    decoder.expectCursorReport();
+    decoder.feed("a\x1b[R\x1b[2", start + 1s);
+    decoder.feed("4;80Rb", start + 1s + 5ms);
+    EXPECT_EQ(describe(takeAll(decoder)), describe({key('a'), pc(61), key('b')}));
+    const std::optional<CursorReport> report = decoder.takeCursorReport();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->row, 24);
+    EXPECT_EQ(report->column, 80);
+    EXPECT_FALSE(decoder.takeCursorReport().has_value());
+
+    // One report was expected, and it came.
+    decoder.feed("\x1b[1;2R", start + 2s);
+    EXPECT_EQ(decoder.takeKey(), pc(86));
+    EXPECT_FALSE(decoder.takeCursorReport().has_value());
+}
+
+TEST(KeyDecoderTest, AltBeforeCursorReportShapeIsAKey) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.expectCursorReport();
+    decoder.feed("\x1b\x1b[1;2R", start);
+    EXPECT_EQ(decoder.takeKey(), pc(106));
+    EXPECT_FALSE(decoder.takeCursorReport().has_value());
+}
+
+TEST(KeyDecoderTest, TerminalFamilyFromTerm) {
+    const struct {
+        std::string_view term;
+        TerminalFamily family;
+    } cases[] = {
+        {"rxvt", TerminalFamily::rxvt},
+        {"rxvt-unicode-256color", TerminalFamily::rxvt},
+        {"linux", TerminalFamily::linuxConsole},
+        {"linux-16color", TerminalFamily::linuxConsole},
+        {"xterm-256color", TerminalFamily::xterm},
+        {"screen.linux", TerminalFamily::xterm},
+        {"tmux-256color", TerminalFamily::xterm},
+        {"vt220", TerminalFamily::xterm},
+        {"", TerminalFamily::xterm},
+        {"unknown", TerminalFamily::xterm},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(terminalFamily(c.term), c.family) << "TERM=" << c.term;
+    }
+}
+
+}  // namespace
+}  // namespace console
