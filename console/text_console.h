@@ -100,4 +100,10 @@ inline KeyText waitForKey(TextConsole& console) {
     }
 }
 
+// Runs `program` on the terminal of standard input and output and returns
+// the process's exit status: the terminal is put back as it was found on
+// every way out. On a terminal too small for the help screen it prints one
+// line on standard error and returns 1 without touching the terminal.
+int runOnTerminal(void (*program)(TextConsole&));
+
 }  // namespace console

@@ -1,0 +1,146 @@
+#include "console/terminal_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+
+namespace console {
+namespace {
+
+using Clock = KeyDecoder::Clock;
+
+// Long enough for a terminal over a slow link to answer, short enough that
+// one which never answers costs no noticeable start-up time.
+constexpr std::chrono::milliseconds cursorQueryTimeout{150};
+
+constexpr std::string_view cursorQuery = "\x1b[6n";
+// Margins around rows 1 to 24, an index on row 24 that scrolls just them,
+// margins off again. Row 25 stays where it is.
+constexpr std::string_view scrollRowsAboveLast = "\x1b[0m\x1b[1;24r\x1b[24;1H\x1b" "D\x1b[r";
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalSession& session,
+                                 TerminalStyle style, TerminalFamily family)
+    : inputFd_(inputFd), outputFd_(outputFd), session_(session), encoder_(style), decoder_(family) {}
+
+void TerminalConsole::scrollIfCursorOnLastRow() {
+    decoder_.expectCursorReport();
+    if (!send(std::string(cursorQuery))) return;
+    const Clock::time_point giveUp = Clock::now() + cursorQueryTimeout;
+    while (!inputEnded_) {
+        if (const auto report = decoder_.takeCursorReport()) {
+            if (report->row == screenRows) {
+                screen_.scrollForStart();
+                startPrefix_ = scrollRowsAboveLast;
+            }
+            return;
+        }
+        const int timeout = millisecondsUntil(giveUp);
+        if (timeout == 0) return;
+        pollfd input{inputFd_, POLLIN, 0};
+        const int ready = ::poll(&input, 1, timeout);
+        if (ready < 0 && errno != EINTR) return;
+        if (ready > 0) readInput();
+    }
+}
+
+KeyText TerminalConsole::pollKey() { return decoder_.takeKey(); }
+
+void TerminalConsole::waitForInput() {
+    flush();
+    for (;;) {
+        if (outputGone_) throw InputClosed{1};
+        if (inputEnded_) throw InputClosed{inputEndStatus_};
+        std::array<pollfd, 2> watched{{{inputFd_, POLLIN, 0}, {session_.wakeFd(), POLLIN, 0}}};
+        const auto deadline = decoder_.deadline();
+        const int timeout = deadline ? millisecondsUntil(*deadline) : -1;
+        const int ready = ::poll(watched.data(), watched.size(), timeout);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            throw InputClosed{1};
+        }
+        if (watched[1].revents != 0 && session_.takeRepaint()) repaint();
+        if (watched[0].revents != 0) {
+            readInput();
+            return;
+        }
+        if (ready == 0) {
+            decoder_.expire(Clock::now());
+            return;
+        }
+    }
+}
+
+void TerminalConsole::readInput() {
+    std::array<char, 4096> bytes;
+    const ssize_t count = ::read(inputFd_, bytes.data(), bytes.size());
+    if (count > 0) {
+        decoder_.feed({bytes.data(), static_cast<std::size_t>(count)}, Clock::now());
+        return;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // The end of the input, or a terminal that went away: what was typed
+    // before it still counts, an ESC waiting for more included.
+    inputEnded_ = true;
+    inputEndStatus_ = count == 0 ? 0 : 1;
+    decoder_.expire(Clock::now() + std::chrono::hours(1));
+}
+
+void TerminalConsole::flush() {
+    const CellSet cells = screen_.takeTouched();
+    if (cells.none() && startPrefix_.empty()) return;
+    frame_.assign(startPrefix_);
+    startPrefix_.clear();
+    encoder_.encode(screen_, cells, frame_);
+    send(frame_);
+    session_.setExitPosition(screen_.position().row, screen_.position().column);
+}
+
+// After a stop the shell may have written anywhere: every cell the program
+// drew goes out again.
+void TerminalConsole::repaint() {
+    encoder_.forget();
+    frame_.clear();
+    encoder_.encode(screen_, screen_.drawn(), frame_);
+    send(frame_);
+}
+
+void TerminalConsole::endProcess(int status) {
+    frame_.assign(startPrefix_);
+    startPrefix_.clear();
+    encoder_.encode(screen_, screen_.takeTouched(), frame_);
+    encoder_.encodeEnd(screen_, frame_);
+    send(frame_);
+    endStatus_ = status;
+}
+
+bool TerminalConsole::send(const std::string& bytes) {
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && !outputGone_) {
+        const ssize_t written = ::write(outputFd_, next, left);
+        if (written > 0) {
+            next += written;
+            left -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && errno == EAGAIN) {
+            pollfd output{outputFd_, POLLOUT, 0};
+            ::poll(&output, 1, -1);
+        } else {
+            outputGone_ = true;
+        }
+    }
+    return !outputGone_;
+}
+
+}  // namespace console

@@ -1,0 +1,38 @@
+// The process-wide side of running on a terminal: raw mode and its undo,
+// the signal handlers that put the terminal back on every way out, and a
+// wake-up pipe that tells the key wait about a stop and continue.
+//
+// Signal handlers can only reach process-wide state, so there is one
+// session per process; it is set up by TerminalSession's constructor and
+// torn down, safely twice, by restore() and its destructor.
+#pragma once
+
+#include <string_view>
+
+namespace console {
+
+class TerminalSession {
+public:
+    // `modesFd` is the terminal whose modes are switched to raw, or -1 when
+    // input is not a terminal; `outputFd` receives the reset string.
+    TerminalSession(int modesFd, int outputFd);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Where a signal handler leaves the cursor when it puts the terminal
+    // back: the print position as of the last frame. The handler also resets
+    // the attributes and shows the cursor.
+    void setExitPosition(int row, int column);
+
+    // The read end of the wake-up pipe: readable after a SIGCONT.
+    int wakeFd() const;
+    // Drains the pipe; true when the terminal came back from a stop and
+    // every cell must be painted again.
+    bool takeRepaint();
+
+    // Terminal modes back as they were found and the handlers removed.
+    void restore();
+};
+
+}  // namespace console

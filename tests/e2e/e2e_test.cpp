@@ -1,0 +1,428 @@
+// The rere binary on a pseudo-terminal, seen through a terminal emulator:
+// what a user's screen shows, what the keys do, and how the terminal is left
+// on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/pty_session.h"
+#include "tests/e2e/vterm_screen.h"
+
+namespace e2e {
+
+// Readable failure messages for the harness's records.
+void PrintTo(const TerminalModes& modes, std::ostream* out) {
+    *out << std::hex << "{iflag " << modes.input << ", oflag " << modes.output << ", cflag "
+         << modes.control << ", lflag " << modes.local << std::dec << ", VMIN "
+         << int(modes.characters[VMIN]) << ", VTIME " << int(modes.characters[VTIME]) << "}";
+}
+
+void PrintTo(const CursorState& cursor, std::ostream* out) {
+    *out << "{row " << cursor.row << ", column " << cursor.column
+         << (cursor.visible ? ", visible}" : ", hidden}");
+}
+
+namespace {
+
+// What the screen holds before the program starts: a letter pattern in
+// green on blue (ANSI 2 on 4, PC 2 on 1).
+constexpr int prefillAnsiForeground = 2;
+constexpr int prefillAnsiBackground = 4;
+constexpr int prefillForeground = 2;
+constexpr int prefillBackground = 1;
+
+// Colour digits of a row, written as runs: {'f', 3} is "fff".
+std::string colours(std::initializer_list<std::pair<char, int>> runs) {
+    std::string digits;
+    for (const auto& [digit, count] : runs) digits.append(static_cast<std::size_t>(count), digit);
+    return digits;
+}
+
+// One row of the box, columns 21 to 59.
+struct BoxRow {
+    int row;
+    std::u32string text;
+    std::string foregrounds;
+};
+
+std::u32string times(char32_t glyph, int count) {
+    return std::u32string(static_cast<std::size_t>(count), glyph);
+}
+
+const std::u32string topBorder = U"█" + times(U'▀', 37) + U"█";
+const std::u32string bottomBorder = U"█" + times(U'▄', 37) + U"█";
+
+const std::vector<BoxRow>& menuBox() {
+    // A black label and a bright white name between the borders.
+    static const std::string entry = colours({{'f', 1}, {'0', 3}, {'f', 35}});
+    static const std::vector<BoxRow> rows = {
+        {7, topBorder, colours({{'f', 39}})},
+        {8, U"█ A.VIEWING DRIVES & DIRECTORIES      █", entry},
+        {9, U"█ B.TAGGING FILES                     █", entry},
+        {10, U"█ C.MAKE OR DELETE DIRECTORIES        █", entry},
+        {11, U"█ D.DOS SPOOLER                       █", entry},
+        {12, U"█ E.COPY, DELETE, VIEW FILES          █", entry},
+        {13, U"█ F.FORMAT DISKS & SPECIAL FORMATS    █", entry},
+        {14, U"█ G.JUMP TO DOS & MISC.               █", entry},
+        {15, U"█ H.ENTERING PROGRAMS FOR KESTRO BAY *█",
+         colours({{'f', 1}, {'0', 3}, {'f', 32}, {'e', 2}, {'f', 1}})},
+        {16, U"█ I.HELP ON DOS COMMANDS              █", entry},
+        {17, U"█ J.PROGRAM TIMER       K. MOXTERLING █",
+         colours({{'f', 1}, {'0', 3}, {'f', 20}, {'0', 3}, {'f', 12}})},
+        {18, U"█" + times(U'═', 37) + U"█", colours({{'f', 39}})},
+        {19, U"█  CHOOSE A LETTER FOR HELP ON TOPIC  █", colours({{'f', 1}, {'0', 37}, {'f', 1}})},
+        {20, bottomBorder, colours({{'f', 39}})},
+    };
+    return rows;
+}
+
+// Page C over the menu: column 22 keeps the menu's blank, black on red.
+const std::vector<BoxRow>& pageCBox() {
+    static const std::string title = colours({{'f', 1}, {'0', 1}, {'e', 36}, {'f', 1}});
+    static const std::string white = colours({{'f', 1}, {'0', 1}, {'f', 37}});
+    static const std::string grey = colours({{'f', 1}, {'0', 1}, {'7', 36}, {'f', 1}});
+    static const std::vector<BoxRow> rows = {
+        {8, U"█ TOPIC = MAKE & REMOVE A DIRECTORY.F2█", title},
+        {9, U"█ TO MAKE A DIRECTORY. GO INTO VIEW   █", white},
+        {10, U"█ DRIVES & DIRECTORIES, THEN GOTO THE █", white},
+        {11, U"█ DRIVE YOU WANT TO MAKE A DIRECTORY  █", white},
+        {12, U"█ IN. PRESS <F3> AND ENTER THE NAME OF█", white},
+        {13, U"█ THE NEW DIRECTORY. YOUR ALLOWED UP  █", white},
+        {14, U"█ TO 8 CHARATERS. INCLUDING < 0-9 >.  █", white},
+        {15, U"█ ALL ARE MADE OFF THE ONE YOUR IN.   █", white},
+        {16, U"█ TO REMOVE A DIRECTORY JUST HIGHLIGHT█", grey},
+        {17, U"█ AND PRESS <D>. THIS WILL ERASE ALL  █", grey},
+        {18, U"█ FILES IN THE DIRECTORY AS WELL. BUT █", colours({{'f', 1}, {'7', 37}, {'f', 1}})},
+        {19, U"█ NOT IF DIRECTORY HAS A SUBDIRECTORY.█", grey},
+        {20, U"█" + times(U'▄', 23) + U"SPACEBAR=MENU▄█", colours({{'f', 24}, {'7', 13}, {'f', 2}})},
+    };
+    return rows;
+}
+
+bool shows(const VtermScreen& screen, const std::vector<BoxRow>& rows) {
+    for (const BoxRow& expected : rows) {
+        if (screen.text(expected.row, 21, 59) != utf8(expected.text)) return false;
+    }
+    return true;
+}
+
+// Text, foregrounds and the red background of every row of `rows`.
+void expectBox(const VtermScreen& screen, const std::vector<BoxRow>& rows) {
+    for (const BoxRow& expected : rows) {
+        SCOPED_TRACE("row " + std::to_string(expected.row));
+        ASSERT_EQ(expected.foregrounds.size(), 39u);
+        EXPECT_EQ(screen.text(expected.row, 21, 59), utf8(expected.text));
+        EXPECT_EQ(screen.foregrounds(expected.row, 21, 59), expected.foregrounds);
+        EXPECT_EQ(screen.backgrounds(expected.row, 21, 59), std::string(39, '4'));
+    }
+}
+
+// The title tab and its black cell on row 6, and the prompt on row 22.
+void expectTitleAndPrompt(const VtermScreen& screen) {
+    EXPECT_EQ(screen.text(6, 33, 45), "[   HELP   ] ");
+    EXPECT_EQ(screen.foregrounds(6, 33, 45), colours({{'f', 12}, {'0', 1}}));
+    EXPECT_EQ(screen.backgrounds(6, 33, 45), colours({{'4', 12}, {'0', 1}}));
+    EXPECT_EQ(screen.text(22, 6, 33), " PRESS ESC TO EXIT HELP MENU");
+    EXPECT_EQ(screen.foregrounds(22, 6, 33), colours({{'b', 7}, {'f', 4}, {'b', 17}}));
+    EXPECT_EQ(screen.backgrounds(22, 6, 33), std::string(28, '0'));
+}
+
+bool drawnAtStart(int row, int column) {
+    return (row == 6 && column >= 33 && column <= 45) ||
+           (row >= 7 && row <= 20 && column >= 21 && column <= 59) ||
+           (row == 22 && column >= 6 && column <= 33);
+}
+
+// Every cell the start screen does not draw still shows the prefill, which
+// came from row `row + shift` before the start.
+void expectPrefillAround(const VtermScreen& screen, int firstRow, int lastRow, int shift) {
+    std::string wrong;
+    int wrongCount = 0;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = 1; column <= screen.columns(); ++column) {
+            if (drawnAtStart(row, column)) continue;
+            const Cell expected{prefillGlyph(row + shift, column), prefillForeground, prefillBackground};
+            if (screen.cell(row, column) == expected) continue;
+            if (++wrongCount <= 5) wrong += " " + std::to_string(row) + "," + std::to_string(column);
+        }
+    }
+    EXPECT_EQ(wrongCount, 0) << "cells not kept, first at row,column:" << wrong;
+}
+
+std::string differences(const std::vector<Cell>& before, const std::vector<Cell>& after, int columns) {
+    std::string found;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        found += " " + std::to_string(i / columns + 1) + "," + std::to_string(i % columns + 1);
+        if (found.size() > 60) break;
+    }
+    return found;
+}
+
+bool exitedWith(std::optional<int> status, int code) {
+    return status && *status >= 0 && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+Launch withInput(Input input, std::string pipedInput = {}) {
+    Launch launch;
+    launch.input = input;
+    launch.pipedInput = std::move(pipedInput);
+    return launch;
+}
+
+Launch ofSize(int rows, int columns) {
+    Launch launch;
+    launch.rows = rows;
+    launch.columns = columns;
+    return launch;
+}
+
+constexpr std::string_view escapeKey = "\x1b";
+constexpr std::string_view pageUpKey = "\x1b[5~";
+constexpr std::string_view f7Key = "\x1b[18~";
+constexpr std::string_view upKey = "\x1b[A";
+constexpr std::string_view ctrlCKey = "\x03";
+
+class RereOnTerminal : public ::testing::Test {
+protected:
+    // Prefills a screen of the launch's size, puts its cursor at `cursorRow`,
+    // `cursorColumn` and starts rere on it.
+    void start(Launch launch = {}, int cursorRow = 3, int cursorColumn = 10) {
+        session_.reset();
+        screen_ = std::make_unique<VtermScreen>(launch.rows, launch.columns);
+        prefill(*screen_, prefillAnsiForeground, prefillAnsiBackground, cursorRow, cursorColumn);
+        session_ = std::make_unique<PtySession>(*screen_, RERE_BINARY, std::move(launch));
+    }
+
+    bool waitUntilShows(const std::vector<BoxRow>& rows) {
+        return session_->pumpUntil([&] { return shows(*screen_, rows); });
+    }
+
+    bool waitUntilTitle(std::u32string_view title) {
+        const int last = 22 + static_cast<int>(title.size());
+        return session_->pumpUntil([&] { return screen_->text(8, 23, last) == utf8(title); });
+    }
+
+    VtermScreen& screen() { return *screen_; }
+    PtySession& session() { return *session_; }
+
+private:
+    std::unique_ptr<VtermScreen> screen_;
+    std::unique_ptr<PtySession> session_;
+};
+
+TEST_F(RereOnTerminal, StartScreenDrawsPromptBoxAndMenuOverWhatWasThere) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    expectBox(screen(), menuBox());
+    expectTitleAndPrompt(screen());
+    expectPrefillAround(screen(), 1, 25, 0);
+    EXPECT_FALSE(screen().cursor().visible);
+    EXPECT_NE(session().modes(), session().modesAtStart()) << "the terminal is not in raw mode";
+}
+
+TEST_F(RereOnTerminal, CursorOnLastRowScrollsRowsAboveItUpOneLine) {
+    start({}, 25, 1);
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    expectBox(screen(), menuBox());
+    expectTitleAndPrompt(screen());
+    expectPrefillAround(screen(), 1, 23, 1);
+    for (int column = 1; column <= 80; ++column) {
+        const Cell blank = screen().cell(24, column);
+        SCOPED_TRACE("row 24, column " + std::to_string(column));
+        EXPECT_EQ(blank.glyph, U' ');
+        EXPECT_TRUE(blank.foreground == 7 || blank.foreground == defaultColor);
+        EXPECT_TRUE(blank.background == 0 || blank.background == defaultColor);
+    }
+    expectPrefillAround(screen(), 25, 25, 0);
+}
+
+TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
+    Launch launch;
+    launch.answersQueries = false;
+    start(std::move(launch), 25, 1);
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    expectTitleAndPrompt(screen());
+    expectPrefillAround(screen(), 1, 25, 0);
+}
+
+TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows(pageCBox()));
+    expectBox(screen(), pageCBox());
+    expectTitleAndPrompt(screen());
+
+    // Ctrl+C is a key like any other: it redraws the menu and ends nothing.
+    session().type(ctrlCKey);
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    expectBox(screen(), menuBox());
+    EXPECT_FALSE(session().ended());
+}
+
+TEST_F(RereOnTerminal, WalkthroughStartsOnPgUpAndEscOnItsFirstPageGoesBackToTheMenu) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows(pageCBox()));
+
+    session().type(pageUpKey);
+    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..1"));
+    EXPECT_EQ(screen().text(9, 23, 58), "TO CHANGE DIRECTORIES FROM ROOT TO  ");
+    // A 35-cell title: page C's yellow "2" stays in column 58.
+    EXPECT_EQ(screen().text(8, 57, 58), " 2");
+    EXPECT_EQ(screen().foregrounds(8, 57, 58), "ee");
+    // The label over a freshly drawn border: no trace of "SPACEBAR=MENU".
+    EXPECT_EQ(screen().text(20, 21, 59),
+              utf8(U"█" + times(U'▄', 23) + U"ESC=MENU" + times(U'▄', 6) + U"█"));
+    EXPECT_EQ(screen().foregrounds(20, 45, 52), std::string(8, '7'));
+
+    session().type(escapeKey);
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    expectBox(screen(), menuBox());
+    EXPECT_FALSE(session().ended());
+}
+
+TEST_F(RereOnTerminal, WalkthroughTurnsPagesOnAnyKeyAndEscOnItsLastPageEnds) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    session().type("I");
+    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..1"));
+    // A topic letter is just the next page here, and so is a cursor key.
+    session().type("a");
+    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..2"));
+    session().type(upKey);
+    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..3"));
+    EXPECT_EQ(screen().text(19, 22, 58), std::string(37, ' '));
+    session().type(" ");
+    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..4"));
+    EXPECT_EQ(screen().text(20, 45, 57), "SPACEBAR=MENU");
+
+    // Page 4 belongs to the main loop, where ESC ends the program.
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(screen().text(8, 23, 58), "TOPIC = HELP ON DOS..4              ");
+}
+
+TEST_F(RereOnTerminal, F7ShowsPageA) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    session().type(f7Key);
+    ASSERT_TRUE(waitUntilTitle(U"TOPIC = VIEWING DIRECTORIES..F2     "));
+    EXPECT_EQ(screen().text(20, 45, 57), "SPACEBAR=MENU");
+    EXPECT_EQ(screen().foregrounds(20, 45, 57), std::string(13, '0'));
+}
+
+TEST_F(RereOnTerminal, TrueColorTerminalShowsTheSamePcColours) {
+    Launch launch;
+    launch.environment.push_back("COLORTERM=truecolor");
+    start(std::move(launch));
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    expectBox(screen(), menuBox());
+    expectTitleAndPrompt(screen());
+}
+
+TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    const std::vector<Cell> before = screen().snapshot();
+
+    session().type(escapeKey);
+    const std::optional<int> status = session().waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "still running after ESC";
+    EXPECT_TRUE(exitedWith(status, 0)) << "wait status " << *status;
+    EXPECT_EQ(differences(before, screen().snapshot(), 80), "") << "cells changed by the exit";
+    EXPECT_EQ(screen().cursor(), (CursorState{.row = 20, .column = 1, .visible = true}));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+TEST_F(RereOnTerminal, SigtermRestoresTheTerminalAndEndsBySigterm) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+    const std::optional<int> status = session().waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+    EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM)
+        << "wait status " << *status;
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+    EXPECT_TRUE(screen().cursor().visible);
+    expectBox(screen(), menuBox());
+}
+
+TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "SIGTSTP did not stop it";
+    EXPECT_TRUE(session().pumpUntil([&] {
+        return session().modes() == session().modesAtStart() && screen().cursor().visible;
+    })) << "the terminal is not back to its modes and a visible cursor while stopped";
+
+    // Whatever ran meanwhile wiped the screen.
+    screen().feed("\x1b[0m\x1b[2J");
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(waitUntilShows(menuBox())) << "no repaint after SIGCONT";
+    EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
+        << "raw mode not taken again";
+    expectBox(screen(), menuBox());
+    expectTitleAndPrompt(screen());
+    EXPECT_FALSE(screen().cursor().visible);
+    EXPECT_EQ(screen().text(1, 1, 20), std::string(20, ' ')) << "painted more than it drew";
+
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+TEST_F(RereOnTerminal, InputThatIsNotATerminalEndsWithStatusZeroAtItsEnd) {
+    start(withInput(Input::devNull));
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    expectBox(screen(), menuBox());
+    expectTitleAndPrompt(screen());
+    EXPECT_TRUE(screen().cursor().visible);
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+TEST_F(RereOnTerminal, KeysFromAPipeAreDecodedLikeTypedOnes) {
+    struct Case {
+        std::string keys;
+        std::u32string title;
+    };
+    const std::vector<Case> cases = {
+        {"c", U"TOPIC = MAKE & REMOVE A DIRECTORY.F2"},
+        {std::string(f7Key), U"TOPIC = VIEWING DIRECTORIES..F2     "},
+        {std::string(pageUpKey) + std::string(upKey), U"TOPIC = HELP ON DOS..2"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(utf8(test.title));
+        start(withInput(Input::pipe, test.keys));
+        EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+        EXPECT_EQ(screen().text(8, 23, 22 + static_cast<int>(test.title.size())), utf8(test.title));
+    }
+}
+
+TEST_F(RereOnTerminal, TooSmallTerminalGetsOneLineOnStderrAndStatusOne) {
+    start(ofSize(20, 50));
+    const std::vector<Cell> before = screen().snapshot();
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 1));
+    const std::string message = session().errorOutput();
+    EXPECT_TRUE(message.ends_with("\n") && message.find('\n') == message.size() - 1)
+        << "not one line: " << message;
+    EXPECT_NE(message.find("50x20"), std::string::npos) << message;
+    EXPECT_TRUE(std::regex_search(message, std::regex("50x20.*[0-9]+x[0-9]+"))) << message;
+    EXPECT_EQ(session().bytesWritten(), 0u);
+    EXPECT_EQ(differences(before, screen().snapshot(), 50), "");
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+}  // namespace
+}  // namespace e2e

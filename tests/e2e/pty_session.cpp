@@ -1,0 +1,261 @@
+#include "tests/e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// After the program's end, what it wrote last may still be on its way
+// through the terminal; it has all arrived once the terminal stays quiet
+// this long.
+constexpr std::chrono::milliseconds quietAfterEnd{30};
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+void check(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string(what) + " failed: " + std::to_string(errno));
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+TerminalModes readModes(int fd) {
+    termios found{};
+    check(::tcgetattr(fd, &found) == 0, "tcgetattr");
+    TerminalModes modes;
+    modes.input = found.c_iflag;
+    modes.output = found.c_oflag;
+    modes.control = found.c_cflag;
+    modes.local = found.c_lflag;
+    for (std::size_t i = 0; i < modes.characters.size(); ++i) modes.characters[i] = found.c_cc[i];
+    modes.inputSpeed = ::cfgetispeed(&found);
+    modes.outputSpeed = ::cfgetospeed(&found);
+    return modes;
+}
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+};
+
+Pipe makePipe() {
+    int ends[2];
+    check(::pipe2(ends, O_CLOEXEC) == 0, "pipe2");
+    return {ends[0], ends[1]};
+}
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// One event of the launcher: a pid or a wait status; a pipe write this
+// small arrives whole.
+void tell(int fd, int value) {
+    if (::write(fd, &value, sizeof value) != sizeof value) ::_exit(123);
+}
+
+struct LauncherPlan {
+    int slave;
+    Input input;
+    int inputRead;
+    int inputWrite;
+    int errorWrite;
+    int eventWrite;
+    char** argv;
+    char** envp;
+};
+
+// The program's side of the fork, up to exec: its own process group, in the
+// terminal's foreground, the chosen standard input and error.
+[[noreturn]] void execProgram(const LauncherPlan& plan) {
+    ::setpgid(0, 0);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    if (plan.input == Input::devNull) {
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        ::dup2(nothing, STDIN_FILENO);
+        ::close(nothing);
+    } else if (plan.input == Input::pipe) {
+        ::dup2(plan.inputRead, STDIN_FILENO);
+    }
+    ::dup2(plan.errorWrite, STDERR_FILENO);
+    ::execve(plan.argv[0], plan.argv, plan.envp);
+    ::_exit(127);
+}
+
+// Leads the terminal's session, runs the program as its one job and tells
+// the test its pid, then every change of its state, as wait statuses.
+[[noreturn]] void runLauncher(const LauncherPlan& plan) {
+    if (::login_tty(plan.slave) != 0) ::_exit(126);
+    const pid_t program = ::fork();
+    if (program < 0) ::_exit(125);
+    if (program == 0) execProgram(plan);
+    ::setpgid(program, program);
+    if (plan.inputWrite >= 0) ::close(plan.inputWrite);
+    if (plan.inputRead >= 0) ::close(plan.inputRead);
+    ::close(plan.errorWrite);
+    tell(plan.eventWrite, program);
+    for (;;) {
+        int status = 0;
+        if (::waitpid(program, &status, WUNTRACED | WCONTINUED) < 0) {
+            if (errno == EINTR) continue;
+            ::_exit(124);
+        }
+        tell(plan.eventWrite, status);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) ::_exit(0);
+    }
+}
+
+}  // namespace
+
+PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
+    : screen_(screen), answersQueries_(launch.answersQueries) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(launch.rows);
+    size.ws_col = static_cast<unsigned short>(launch.columns);
+    check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    modesAtStart_ = readModes(slave_);
+
+    const Pipe events = makePipe();
+    const Pipe errors = makePipe();
+    const Pipe input = launch.input == Input::pipe ? makePipe() : Pipe{};
+
+    // Built before the fork: the child only execs.
+    std::vector<char*> argv{binary.data(), nullptr};
+    std::vector<char*> envp;
+    for (std::string& variable : launch.environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    launcherPid_ = ::fork();
+    check(launcherPid_ >= 0, "fork");
+    if (launcherPid_ == 0) {
+        ::close(master_);
+        ::close(events.read);
+        ::close(errors.read);
+        runLauncher({slave_, launch.input, input.read, input.write, errors.write, events.write,
+                     argv.data(), envp.data()});
+    }
+    ::close(events.write);
+    ::close(errors.write);
+    events_ = events.read;
+    errors_ = errors.read;
+    ::fcntl(errors_, F_SETFL, ::fcntl(errors_, F_GETFL) | O_NONBLOCK);
+    if (launch.input == Input::pipe) {
+        ::close(input.read);
+        writeAll(input.write, launch.pipedInput);
+        ::close(input.write);
+    }
+    pid_t started = -1;
+    const ssize_t got = ::read(events_, &started, sizeof started);
+    check(got == sizeof started, "reading the program's pid");
+    programPid_ = started;
+}
+
+PtySession::~PtySession() {
+    if (!ended()) {
+        ::kill(programPid_, SIGKILL);
+        waitForEnd(2s);
+    }
+    ::waitpid(launcherPid_, nullptr, 0);
+    closeFd(master_);
+    closeFd(slave_);
+    closeFd(events_);
+    closeFd(errors_);
+}
+
+void PtySession::type(std::string_view bytes) { writeAll(master_, bytes); }
+
+bool PtySession::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    for (;;) {
+        if (done()) return true;
+        if (ended()) {
+            // Nothing new can come but the rest of what was written.
+            pollfd terminal{master_, POLLIN, 0};
+            while (::poll(&terminal, 1, quietAfterEnd.count()) > 0) readTerminal();
+            return done();
+        }
+        const int timeout = millisecondsUntil(deadline);
+        if (timeout == 0) return false;
+        std::array<pollfd, 2> watched{{{master_, POLLIN, 0}, {events_, POLLIN, 0}}};
+        const int ready = ::poll(watched.data(), watched.size(), timeout);
+        if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
+        if (ready <= 0) continue;
+        if (watched[0].revents & POLLIN) readTerminal();
+        if (watched[1].revents != 0) readEvents();
+    }
+}
+
+std::optional<int> PtySession::waitForEnd(std::chrono::milliseconds limit) {
+    pumpUntil([] { return false; }, limit);
+    return waitStatus_;
+}
+
+TerminalModes PtySession::modes() const { return readModes(slave_); }
+
+std::string PtySession::errorOutput() {
+    char bytes[1024];
+    ssize_t count;
+    while ((count = ::read(errors_, bytes, sizeof bytes)) > 0) {
+        errorText_.append(bytes, static_cast<std::size_t>(count));
+    }
+    return errorText_;
+}
+
+void PtySession::readTerminal() {
+    char bytes[4096];
+    const ssize_t count = ::read(master_, bytes, sizeof bytes);
+    if (count <= 0) return;
+    bytesWritten_ += static_cast<std::size_t>(count);
+    screen_.feed({bytes, static_cast<std::size_t>(count)});
+    passAnswers();
+}
+
+void PtySession::passAnswers() {
+    const std::string answers = screen_.takeAnswers();
+    if (answersQueries_) writeAll(master_, answers);
+}
+
+void PtySession::readEvents() {
+    int status = 0;
+    const ssize_t count = ::read(events_, &status, sizeof status);
+    if (count != sizeof status) {
+        // The launcher is gone without a word: count it as an end.
+        if (!waitStatus_) waitStatus_ = -1;
+        return;
+    }
+    if (WIFSTOPPED(status)) {
+        stopped_ = true;
+    } else if (WIFCONTINUED(status)) {
+        stopped_ = false;
+    } else {
+        stopped_ = false;
+        waitStatus_ = status;
+    }
+}
+
+}  // namespace e2e

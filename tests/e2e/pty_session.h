@@ -1,0 +1,111 @@
+// Runs a program on a pseudo-terminal whose other side is a VtermScreen.
+//
+// The program does not run as the terminal's session leader: a small
+// launcher process leads the session and starts the program in a process
+// group of its own, in the foreground, the way a job-control shell does.
+// That keeps the group from being orphaned, so SIGTSTP really stops it, and
+// the launcher reports each stop, continue and end back to the test.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/vterm_screen.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Where the program's standard input comes from; standard output is always
+// the terminal, standard error a pipe the test reads.
+enum class Input { terminal, devNull, pipe };
+
+struct Launch {
+    int rows = 25;
+    int columns = 80;
+    std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                            "PATH=/usr/bin:/bin"};
+    Input input = Input::terminal;
+    // Written to the input pipe, which is then closed (Input::pipe only).
+    std::string pipedInput;
+    // False for a terminal that never answers a query.
+    bool answersQueries = true;
+};
+
+// The terminal's modes as tcgetattr reports them, field by field (the
+// struct itself has padding).
+struct TerminalModes {
+    tcflag_t input = 0;
+    tcflag_t output = 0;
+    tcflag_t control = 0;
+    tcflag_t local = 0;
+    std::array<cc_t, NCCS> characters{};
+    speed_t inputSpeed = 0;
+    speed_t outputSpeed = 0;
+
+    friend bool operator==(const TerminalModes&, const TerminalModes&) = default;
+};
+
+class PtySession {
+public:
+    // Starts `binary` with no arguments. The terminal gets the screen's size.
+    PtySession(VtermScreen& screen, std::string binary, Launch launch = {});
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    pid_t pid() const { return programPid_; }
+
+    // Bytes as a user's keys would send them.
+    void type(std::string_view bytes);
+
+    // Passes what the program writes to the screen, and the screen's answers
+    // back, until `done` holds or `limit` has passed; returns `done()`. It is
+    // tested again whenever bytes arrive or the program stops, continues or
+    // ends, so it should hang on one of those.
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 2s);
+
+    bool stopped() const { return stopped_; }
+    bool ended() const { return waitStatus_.has_value(); }
+    // Waits for the end and passes on all the program wrote before it;
+    // returns the wait status, empty if the program still runs at `limit`.
+    std::optional<int> waitForEnd(std::chrono::milliseconds limit = 2s);
+
+    // The modes of the terminal now, and as they were before the program ran.
+    TerminalModes modes() const;
+    const TerminalModes& modesAtStart() const { return modesAtStart_; }
+
+    // Everything the program has written to standard error so far.
+    std::string errorOutput();
+    // How many bytes the program has written to the terminal.
+    std::size_t bytesWritten() const { return bytesWritten_; }
+
+private:
+    void readTerminal();
+    void readEvents();
+    void passAnswers();
+
+    VtermScreen& screen_;
+    int master_ = -1;
+    int slave_ = -1;
+    int events_ = -1;
+    int errors_ = -1;
+    pid_t launcherPid_ = -1;
+    pid_t programPid_ = -1;
+    bool stopped_ = false;
+    std::optional<int> waitStatus_;
+    bool answersQueries_;
+    TerminalModes modesAtStart_;
+    std::string errorText_;
+    std::size_t bytesWritten_ = 0;
+};
+
+}  // namespace e2e
