@@ -3,6 +3,7 @@
 // on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 
 #include <initializer_list>
@@ -345,18 +346,30 @@ TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
-TEST_F(RereOnTerminal, SigtermRestoresTheTerminalAndEndsBySigterm) {
+// Ending signals and crash signals alike: the terminal goes back as found,
+// then the process dies by the signal it got, as it would have without us.
+class RereEndedBySignal : public RereOnTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RereEndedBySignal, RestoresTheTerminalAndEndsByThatSignal) {
+    const int signal = GetParam();
     start();
     ASSERT_TRUE(waitUntilShows(menuBox()));
-    ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+    ASSERT_EQ(::kill(session().pid(), signal), 0);
     const std::optional<int> status = session().waitForEnd();
-    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
-    EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM)
+    ASSERT_TRUE(status.has_value()) << "still running after " << ::strsignal(signal);
+    EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
         << "wait status " << *status;
     EXPECT_EQ(session().modes(), session().modesAtStart());
     EXPECT_TRUE(screen().cursor().visible);
     expectBox(screen(), menuBox());
 }
+
+INSTANTIATE_TEST_SUITE_P(EndingAndCrashSignals, RereEndedBySignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,
+                                           SIGFPE, SIGILL, SIGABRT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(::sigabbrev_np(info.param));
+                         });
 
 TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell) {
     start();
