@@ -137,6 +137,8 @@ KeyText KeyDecoder::takeKey() {
 
 void KeyDecoder::expectCursorReport() { expectingReport_ = true; }
 
+void KeyDecoder::stopExpectingCursorReport() { expectingReport_ = false; }
+
 std::optional<CursorReport> KeyDecoder::takeCursorReport() {
     std::optional<CursorReport> report = report_;
     report_.reset();

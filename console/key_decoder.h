@@ -48,8 +48,10 @@ public:
     KeyText takeKey();
 
     // At start-up only: the next CSI row;column R is the answer to a cursor
-    // position query, not a key.
+    // position query, not a key. Once the terminal has had its time to
+    // answer, CSI 1;2R is Shift+F3 again.
     void expectCursorReport();
+    void stopExpectingCursorReport();
     std::optional<CursorReport> takeCursorReport();
 
 private:

@@ -34,7 +34,10 @@ TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalSession& ses
 
 void TerminalConsole::scrollIfCursorOnLastRow() {
     decoder_.expectCursorReport();
-    if (!send(std::string(cursorQuery))) return;
+    if (!send(std::string(cursorQuery))) {
+        decoder_.stopExpectingCursorReport();
+        return;
+    }
     const Clock::time_point giveUp = Clock::now() + cursorQueryTimeout;
     while (!inputEnded_) {
         if (const auto report = decoder_.takeCursorReport()) {
@@ -45,12 +48,13 @@ void TerminalConsole::scrollIfCursorOnLastRow() {
             return;
         }
         const int timeout = millisecondsUntil(giveUp);
-        if (timeout == 0) return;
+        if (timeout == 0) break;
         pollfd input{inputFd_, POLLIN, 0};
         const int ready = ::poll(&input, 1, timeout);
         if (ready < 0 && errno != EINTR) return;
         if (ready > 0) readInput();
     }
+    decoder_.stopExpectingCursorReport();
 }
 
 KeyText TerminalConsole::pollKey() { return decoder_.takeKey(); }

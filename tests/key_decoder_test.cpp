@@ -420,6 +420,15 @@ TEST(KeyDecoderTest, CursorReportOnlyWhenExpected) {
     EXPECT_FALSE(decoder.takeCursorReport().has_value());
 }
 
+TEST(KeyDecoderTest, CursorReportNoLongerExpectedOnceTheTerminalHadItsTime) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.expectCursorReport();
+    decoder.stopExpectingCursorReport();
+    decoder.feed("\x1b[1;2R", start);
+    EXPECT_EQ(decoder.takeKey(), pc(86));
+    EXPECT_FALSE(decoder.takeCursorReport().has_value());
+}
+
 TEST(KeyDecoderTest, AltBeforeCursorReportShapeIsAKey) {
     KeyDecoder decoder(TerminalFamily::xterm);
     decoder.expectCursorReport();
