@@ -84,11 +84,21 @@ void TerminalConsole::waitForInput() {
     }
 }
 
+// Bytes found waiting when the program comes back from its work may have
+// come long before: they count as in time, so a sequence split across reads
+// still decodes whole after a busy moment. Only a poll() that runs out
+// without input decides that a lone ESC is the ESC key.
+KeyDecoder::Clock::time_point TerminalConsole::arrivalTime() const {
+    const Clock::time_point now = Clock::now();
+    const auto deadline = decoder_.deadline();
+    return deadline && now >= *deadline ? *deadline - Clock::duration{1} : now;
+}
+
 void TerminalConsole::readInput() {
     std::array<char, 4096> bytes;
     const ssize_t count = ::read(inputFd_, bytes.data(), bytes.size());
     if (count > 0) {
-        decoder_.feed({bytes.data(), static_cast<std::size_t>(count)}, Clock::now());
+        decoder_.feed({bytes.data(), static_cast<std::size_t>(count)}, arrivalTime());
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;

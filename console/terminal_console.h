@@ -32,6 +32,7 @@ private:
     void flush();
     void repaint();
     void readInput();
+    KeyDecoder::Clock::time_point arrivalTime() const;
     bool send(const std::string& bytes);
 
     int inputFd_;

@@ -1,0 +1,194 @@
+// A paste of 100,000 keys at once, through a pipe into the terminal console:
+// every key arrives, in order, while the program draws between keys, and the
+// console's memory does not grow with the paste.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "console/terminal_console.h"
+#include "console/terminal_session.h"
+
+namespace console {
+namespace {
+
+constexpr std::size_t pastedKeys = 100'000;
+
+struct PastedKey {
+    std::string_view bytes;
+    KeyText key;
+};
+
+KeyText pc(std::uint8_t scanCode) { return extendedKey(scanCode); }
+
+// Keys of every shape the decoder cuts out of a stream: single bytes,
+// CSI and SS3 sequences with and without parameters, and two-byte UTF-8.
+const std::vector<PastedKey> keyKinds = {
+    {"a",              KeyText{'a'}},
+    {"Z",              KeyText{'Z'}},
+    {"7",              KeyText{'7'}},
+    {" ",              KeyText{' '}},
+    {"\r",             KeyText{'\r'}},
+    {"\x1b[A",         pc(72)},         // Up
+    {"\x1bOP",         pc(59)},         // F1
+    {"\x1b[1;5D",      pc(115)},        // Ctrl+Left
+    {"\x1b[15~",       pc(63)},         // F5
+    {"\x1b[24;3~",     pc(140)},        // Alt+F12
+    {"\x1b[5~",        pc(73)},         // PgUp
+    {"\xc3\xa9",       KeyText{'\x82'}},// é, as code page 437 has it
+};
+
+struct Paste {
+    std::string bytes;
+    std::vector<std::size_t> kinds;
+};
+
+// A fixed pseudo-random order, so that the reads of the console cut through
+// every kind of sequence at every offset.
+Paste makePaste() {
+    Paste paste;
+    paste.kinds.reserve(pastedKeys);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < pastedKeys; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const std::size_t kind = (state >> 16) % keyKinds.size();
+        paste.kinds.push_back(kind);
+        paste.bytes.append(keyKinds[kind].bytes);
+    }
+    return paste;
+}
+
+// The peak resident memory of this process so far, in KiB.
+long peakResidentKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    long peak = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+    }
+    std::fclose(status);
+    return peak;
+}
+
+std::string shown(const KeyText& key) {
+    if (key.size() == 2 && key[0] == '\0') return "NUL+" + std::to_string(static_cast<std::uint8_t>(key[1]));
+    std::string out;
+    for (const char c : key) out += std::to_string(static_cast<std::uint8_t>(c)) + " ";
+    return out;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+class PasteStress : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::pipe(input_.data()), 0);
+        output_ = ::open("/dev/null", O_WRONLY);
+        ASSERT_GE(output_, 0);
+    }
+    void TearDown() override {
+        for (int fd : input_) {
+            if (fd >= 0) ::close(fd);
+        }
+        if (output_ >= 0) ::close(output_);
+    }
+
+    // The write end is closed once the paste is out, so that a lost key ends
+    // the wait with InputClosed instead of blocking forever.
+    std::thread startPasting(const std::string& bytes) {
+        return std::thread([this, &bytes] {
+            writeAll(input_[1], bytes);
+            ::close(input_[1]);
+            input_[1] = -1;
+        });
+    }
+
+    std::array<int, 2> input_{-1, -1};
+    int output_ = -1;
+};
+
+TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
+    const Paste paste = makePaste();
+    // One session for the whole test: it owns process-wide signal handlers.
+    TerminalSession session(-1, output_);
+    TerminalConsole terminal(input_[0], output_, session, TerminalStyle{}, TerminalFamily::xterm);
+    TextConsole& console = terminal;
+    const long peakBefore = peakResidentKiB();
+    const auto started = std::chrono::steady_clock::now();
+
+    std::thread writer = startPasting(paste.bytes);
+    std::size_t received = 0;
+    std::size_t firstWrong = pastedKeys;
+    KeyText wrongKey;
+    try {
+        for (; received < pastedKeys; ++received) {
+            const KeyText key = waitForKey(console);
+            if (firstWrong == pastedKeys && key != keyKinds[paste.kinds[received]].key) {
+                firstWrong = received;
+                wrongKey = key;
+            }
+            // A cell per key, so that every wait sends a frame.
+            const int cell = static_cast<int>(received % (screenRows * screenColumns));
+            console.setColor(static_cast<CellColor>(received % 16),
+                             static_cast<CellColor>(received % 8));
+            console.locate(cell / screenColumns + 1, cell % screenColumns + 1);
+            console.printText(key.substr(key.size() - 1), false);
+        }
+    } catch (const InputClosed&) {
+    }
+    writer.join();
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    const long peakAfter = peakResidentKiB();
+
+    EXPECT_EQ(received, pastedKeys) << "the input ended before every key had arrived";
+    EXPECT_EQ(firstWrong, pastedKeys)
+        << "key " << firstWrong << " came out as " << shown(wrongKey) << ", not as "
+        << shown(keyKinds[paste.kinds[firstWrong]].key);
+    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    ASSERT_GT(peakBefore, 0);
+    EXPECT_LT(peakAfter - peakBefore, 16 * 1024) << "peak memory grew by " << peakAfter - peakBefore
+                                                 << " KiB";
+}
+
+// The ESC time-out is for a terminal that has gone quiet, not for a program
+// that was busy: bytes already waiting when it comes back to read continue
+// what came before them.
+TEST_F(PasteStress, BytesThatWaitedWhileTheProgramWasBusyAreNotLate) {
+    TerminalSession session(-1, output_);
+    TerminalConsole terminal(input_[0], output_, session, TerminalStyle{}, TerminalFamily::xterm);
+    writeAll(input_[1], "ab\x1b");
+    ASSERT_EQ(waitForKey(terminal), KeyText{'a'});
+    // The rest of F5 comes at once, while the program works on "a" for
+    // longer than the time-out.
+    writeAll(input_[1], "[15~");
+    std::this_thread::sleep_for(KeyDecoder::escapeTimeout + std::chrono::milliseconds(20));
+    ::close(input_[1]);
+    input_[1] = -1;
+
+    std::vector<std::string> rest;
+    try {
+        for (;;) rest.push_back(shown(waitForKey(terminal)));
+    } catch (const InputClosed&) {
+    }
+    EXPECT_EQ(rest, (std::vector<std::string>{shown(KeyText{'b'}), shown(pc(63))}));
+}
+
+}  // namespace
+}  // namespace console
