@@ -1,0 +1,130 @@
+// The two hot paths of the terminal backend, apart from all I/O: turning
+// the bytes a terminal sends into keys, and turning drawn cells into the
+// bytes of a frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "console/cell_console.h"
+#include "console/frame_encoder.h"
+#include "console/key_decoder.h"
+#include "rere/screens/help_box.h"
+#include "rere/screens/show_topic.h"
+
+namespace {
+
+using console::KeyDecoder;
+
+// A console that only draws, so that a benchmark can take the cells each
+// drawing step touched.
+class DrawingConsole final : public console::CellConsole {
+public:
+    console::KeyText pollKey() override { return {}; }
+    void waitForInput() override { throw console::InputClosed{0}; }
+    void endProcess(int) override {}
+    console::CellScreen& cells() { return screen_; }
+};
+
+// What a user's typing looks like on the wire: letters, cursor and function
+// keys from the xterm family (CSI and SS3, with and without modifiers), and
+// characters that arrive as UTF-8.
+std::string typedInput() {
+    constexpr const char* keys[] = {
+        "a", "K", " ",
+        "\x1b[A", "\x1b[5~", "\x1b[1;5D", "\x1b[15~",
+        "\x1bOP", "\x1bOA",
+        "\xc3\xa9", "\xe2\x96\x88",
+    };
+    std::string input;
+    for (int round = 0; round < 32; ++round) {
+        for (const char* key : keys) input += key;
+    }
+    return input;
+}
+
+// No key here waits for the ESC time-out, so one time point serves them all.
+const KeyDecoder::Clock::time_point fixedTime{};
+
+void decodeWholeReads(benchmark::State& state) {
+    const std::string input = typedInput();
+    KeyDecoder decoder(console::TerminalFamily::xterm);
+    std::int64_t keys = 0;
+    for (auto _ : state) {
+        decoder.feed(input, fixedTime);
+        while (!decoder.takeKey().empty()) ++keys;
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+    state.SetItemsProcessed(keys);
+}
+BENCHMARK(decodeWholeReads);
+
+// A slow link delivers a sequence a byte at a time.
+void decodeByteByByte(benchmark::State& state) {
+    const std::string input = typedInput();
+    KeyDecoder decoder(console::TerminalFamily::xterm);
+    std::int64_t keys = 0;
+    for (auto _ : state) {
+        for (char byte : input) {
+            decoder.feed({&byte, 1}, fixedTime);
+            while (!decoder.takeKey().empty()) ++keys;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+    state.SetItemsProcessed(keys);
+}
+BENCHMARK(decodeByteByByte);
+
+console::TerminalStyle styleFor(const benchmark::State& state) {
+    return {.utf8 = true, .trueColor = state.range(0) != 0};
+}
+
+const char* styleName(const benchmark::State& state) {
+    return state.range(0) != 0 ? "24-bit colour" : "16 colours";
+}
+
+// The first frame: the prompt, frame and menu, to a terminal whose cursor
+// and colours are not known yet.
+void encodeStartScreen(benchmark::State& state) {
+    DrawingConsole drawing;
+    rere::drawFooterPrompt(drawing);
+    rere::drawHelpBox(drawing);
+    const console::CellSet cells = drawing.cells().takeTouched();
+    console::FrameEncoder encoder(styleFor(state));
+    std::string frame;
+    for (auto _ : state) {
+        encoder.forget();
+        frame.clear();
+        encoder.encode(drawing.cells(), cells, frame);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.SetLabel(styleName(state));
+    state.counters["frame_bytes"] = static_cast<double>(frame.size());
+    state.counters["cells"] = static_cast<double>(cells.count());
+}
+BENCHMARK(encodeStartScreen)->Arg(0)->Arg(1);
+
+// A key's answer: page C drawn over the menu, sent by an encoder that has
+// sent the start screen already.
+void encodePageRedraw(benchmark::State& state) {
+    DrawingConsole drawing;
+    rere::drawFooterPrompt(drawing);
+    rere::drawHelpBox(drawing);
+    console::FrameEncoder encoder(styleFor(state));
+    std::string frame;
+    encoder.encode(drawing.cells(), drawing.cells().takeTouched(), frame);
+    rere::showTopic(drawing, 'C');
+    const console::CellSet cells = drawing.cells().takeTouched();
+    for (auto _ : state) {
+        frame.clear();
+        encoder.encode(drawing.cells(), cells, frame);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.SetLabel(styleName(state));
+    state.counters["frame_bytes"] = static_cast<double>(frame.size());
+    state.counters["cells"] = static_cast<double>(cells.count());
+}
+BENCHMARK(encodePageRedraw)->Arg(0)->Arg(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

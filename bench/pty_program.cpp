@@ -1,0 +1,152 @@
+#include "bench/pty_program.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+constexpr std::string_view cursorQuery = "\x1b[6n";
+constexpr std::string_view cursorAtHome = "\x1b[1;1R";
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+PtyProgram::PtyProgram(const std::vector<std::string>& argv,
+                       const std::vector<std::string>& environment, TerminalSize size) {
+    // Built before the fork: the child only execs.
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+
+    winsize window{};
+    window.ws_row = static_cast<unsigned short>(size.rows);
+    window.ws_col = static_cast<unsigned short>(size.columns);
+    startedAt_ = Clock::now();
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &window);
+    if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    if (pid_ == 0) {
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+}
+
+PtyProgram::~PtyProgram() {
+    finish();
+    if (master_ >= 0) ::close(master_);
+}
+
+void PtyProgram::type(std::string_view bytes) { writeAll(master_, bytes); }
+
+Burst PtyProgram::takeBurst(std::chrono::milliseconds firstByteLimit,
+                            std::chrono::milliseconds quiet) {
+    Burst burst;
+    Clock::time_point deadline = Clock::now() + firstByteLimit;
+    while (!hungUp_) {
+        pollfd terminal{master_, POLLIN, 0};
+        const int ready = ::poll(&terminal, 1, millisecondsUntil(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        if (!readOnce(burst)) break;
+        deadline = Clock::now() + quiet;
+    }
+    burst.hungUp = hungUp_;
+    return burst;
+}
+
+Burst PtyProgram::takeFor(std::chrono::milliseconds duration) {
+    Burst burst;
+    const Clock::time_point deadline = Clock::now() + duration;
+    while (!hungUp_) {
+        const int timeout = millisecondsUntil(deadline);
+        if (timeout == 0) break;
+        pollfd terminal{master_, POLLIN, 0};
+        const int ready = ::poll(&terminal, 1, timeout);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        if (ready > 0 && !readOnce(burst)) break;
+    }
+    burst.hungUp = hungUp_;
+    return burst;
+}
+
+std::optional<Clock::time_point> PtyProgram::waitForHangup(std::chrono::milliseconds limit) {
+    Burst ignored;
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!hungUp_) {
+        const int timeout = millisecondsUntil(deadline);
+        if (timeout == 0) return std::nullopt;
+        pollfd terminal{master_, POLLIN, 0};
+        const int ready = ::poll(&terminal, 1, timeout);
+        if (ready < 0 && errno != EINTR) return std::nullopt;
+        if (ready > 0 && !readOnce(ignored)) return Clock::now();
+    }
+    return Clock::now();
+}
+
+int PtyProgram::finish() {
+    if (waitStatus_) return *waitStatus_;
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == 0) {
+        ::kill(pid_, SIGKILL);
+        done = ::waitpid(pid_, &status, 0);
+    }
+    waitStatus_ = done == pid_ ? status : -1;
+    return *waitStatus_;
+}
+
+bool PtyProgram::readOnce(Burst& burst) {
+    std::array<char, 16384> bytes;
+    const ssize_t count = ::read(master_, bytes.data(), bytes.size());
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (count <= 0) {
+        // EIO: the last holder of the other side has closed it.
+        hungUp_ = true;
+        return false;
+    }
+    burst.bytes += static_cast<std::size_t>(count);
+    burst.lastByteAt = Clock::now();
+    answerQueries({bytes.data(), static_cast<std::size_t>(count)});
+    return true;
+}
+
+void PtyProgram::answerQueries(std::string_view bytes) {
+    std::string seen = tail_;
+    seen.append(bytes);
+    for (std::size_t at = seen.find(cursorQuery); at != std::string::npos;
+         at = seen.find(cursorQuery, at + cursorQuery.size())) {
+        writeAll(master_, cursorAtHome);
+    }
+    // Kept: just too little of the end to hold a whole query, so none is
+    // answered twice.
+    const std::size_t keep = std::min(seen.size(), cursorQuery.size() - 1);
+    tail_ = seen.substr(seen.size() - keep);
+}
+
+}  // namespace bench
