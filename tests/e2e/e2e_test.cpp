@@ -332,6 +332,22 @@ TEST_F(RereOnTerminal, TrueColorTerminalShowsTheSamePcColours) {
     expectTitleAndPrompt(screen());
 }
 
+// A locale whose character set is not UTF-8 gets ASCII stand-ins for the
+// glyphs it lacks, in the same cells and colours.
+TEST_F(RereOnTerminal, NonUnicodeLocaleDrawsTheBoxInAsciiStandIns) {
+    Launch launch;
+    launch.environment = {"TERM=xterm", "LANG=C", "LC_ALL=C", "PATH=/usr/bin:/bin"};
+    start(std::move(launch));
+    ASSERT_TRUE(session().pumpUntil([&] {
+        return screen().text(19, 21, 59) == "#  CHOOSE A LETTER FOR HELP ON TOPIC  #";
+    })) << "no menu in ASCII";
+    EXPECT_EQ(screen().text(7, 21, 59), "#" + std::string(37, '"') + "#");
+    EXPECT_EQ(screen().text(8, 21, 59), "# A.VIEWING DRIVES & DIRECTORIES      #");
+    EXPECT_EQ(screen().text(18, 21, 59), "#" + std::string(37, '=') + "#");
+    EXPECT_EQ(screen().text(20, 21, 59), "#" + std::string(37, '_') + "#");
+    EXPECT_EQ(screen().foregrounds(7, 21, 59), std::string(39, 'f'));
+}
+
 TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
     start();
     ASSERT_TRUE(waitUntilShows(menuBox()));
