@@ -120,6 +120,9 @@ FrameEncoder::FrameEncoder(TerminalStyle style) {
 
 void FrameEncoder::encode(const CellScreen& screen, const CellSet& cells, std::string& out) {
     reserveFor(out, cells.count());
+    // A cursor that is to be hidden goes before the cells, so it never
+    // flickers across the frame; one that is to show comes after them.
+    if (!screen.cursorVisible()) setCursorVisible(false, out);
     for (int index = 0; index < cellCount; ++index) {
         if (!cells[index]) continue;
         const Position at{index / screenColumns + 1, index % screenColumns + 1};

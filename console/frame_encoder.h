@@ -24,7 +24,8 @@ public:
     explicit FrameEncoder(TerminalStyle style);
 
     // Appends to `out` what shows `cells` of `screen` on the terminal, each
-    // cell once, followed by the cursor's visibility if it changed.
+    // cell once, and the cursor's visibility if it changed: a hide before
+    // the cells, a show after them.
     void encode(const CellScreen& screen, const CellSet& cells, std::string& out);
 
     // Appends the end of a run: attributes reset, the cursor at the print

@@ -93,7 +93,7 @@ TEST(FrameEncoder, ColoursChangeOnlyWhereThePenDiffers) {
     screen.printText("E", false);
     FrameEncoder encoder(sixteenColors);
     EXPECT_EQ(encodeTouched(encoder, screen),
-              "\x1b[8;23H\x1b[0;97;41mA\x1b[93mB\x1b[40mCD\x1b[9;23HE\x1b[?25l");
+              "\x1b[?25l\x1b[8;23H\x1b[0;97;41mA\x1b[93mB\x1b[40mCD\x1b[9;23HE");
 
     // The next frame in the same colours needs no colour at all, and the
     // reset goes out only with the very first colours.
@@ -165,7 +165,7 @@ TEST(FrameEncoder, AfterForgetTheSameCellsGoOutInFullAgain) {
     FrameEncoder encoder(sixteenColors);
     std::string first;
     encoder.encode(screen, screen.drawn(), first);
-    ASSERT_EQ(first, "\x1b[7;30H\x1b[0;93;41mHELP\x1b[?25l");
+    ASSERT_EQ(first, "\x1b[?25l\x1b[7;30H\x1b[0;93;41mHELP");
 
     std::string again;
     encoder.encode(screen, screen.drawn(), again);
