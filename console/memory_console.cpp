@@ -17,7 +17,6 @@ KeyText MemoryConsole::pollKey() {
 }
 
 void MemoryConsole::waitForInput() {
-    ++waits_;
     if (keys_.empty()) throw InputClosed{0};
 }
 

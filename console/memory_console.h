@@ -27,13 +27,11 @@ public:
 
     std::optional<int> endStatus() const { return endStatus_; }
     int emptyPolls() const { return emptyPolls_; }
-    int waits() const { return waits_; }
 
 private:
     std::deque<KeyText> keys_;
     std::optional<int> endStatus_;
     int emptyPolls_ = 0;
-    int waits_ = 0;
 };
 
 }  // namespace console

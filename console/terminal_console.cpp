@@ -109,12 +109,17 @@ void TerminalConsole::readInput() {
     decoder_.expire(Clock::now() + std::chrono::hours(1));
 }
 
-void TerminalConsole::flush() {
-    const CellSet cells = screen_.takeTouched();
-    if (cells.none() && startPrefix_.empty()) return;
+// The next frame: the start-up scroll, if still owed, then every cell that
+// drawing touched since the last frame.
+void TerminalConsole::startFrame() {
     frame_.assign(startPrefix_);
     startPrefix_.clear();
-    encoder_.encode(screen_, cells, frame_);
+    encoder_.encode(screen_, screen_.takeTouched(), frame_);
+}
+
+void TerminalConsole::flush() {
+    if (screen_.touched().none() && startPrefix_.empty()) return;
+    startFrame();
     send(frame_);
     session_.setExitPosition(screen_.position().row, screen_.position().column);
 }
@@ -129,9 +134,7 @@ void TerminalConsole::repaint() {
 }
 
 void TerminalConsole::endProcess(int status) {
-    frame_.assign(startPrefix_);
-    startPrefix_.clear();
-    encoder_.encode(screen_, screen_.takeTouched(), frame_);
+    startFrame();
     encoder_.encodeEnd(screen_, frame_);
     send(frame_);
     endStatus_ = status;

@@ -29,6 +29,7 @@ public:
     int endStatus() const { return endStatus_; }
 
 private:
+    void startFrame();
     void flush();
     void repaint();
     void readInput();

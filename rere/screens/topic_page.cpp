@@ -12,7 +12,7 @@ void drawPage(TextConsole& console, const TopicPage& page) {
     }
     // The label's colour step is made even when that colour is in force.
     console.locate(20, 45);
-    console.setColor(page.label.color.foreground, page.label.color.background);
+    applyColor(console, page.label.color);
     console.printText(page.label.text, true);
 }
 
