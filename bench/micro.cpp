@@ -82,12 +82,22 @@ const char* styleName(const benchmark::State& state) {
     return state.range(0) != 0 ? "24-bit colour" : "16 colours";
 }
 
+void drawStartScreen(DrawingConsole& drawing) {
+    rere::drawFooterPrompt(drawing);
+    rere::drawHelpBox(drawing);
+}
+
+void report(benchmark::State& state, const std::string& frame, const console::CellSet& cells) {
+    state.SetLabel(styleName(state));
+    state.counters["frame_bytes"] = static_cast<double>(frame.size());
+    state.counters["cells"] = static_cast<double>(cells.count());
+}
+
 // The first frame: the prompt, frame and menu, to a terminal whose cursor
 // and colours are not known yet.
 void encodeStartScreen(benchmark::State& state) {
     DrawingConsole drawing;
-    rere::drawFooterPrompt(drawing);
-    rere::drawHelpBox(drawing);
+    drawStartScreen(drawing);
     const console::CellSet cells = drawing.cells().takeTouched();
     console::FrameEncoder encoder(styleFor(state));
     std::string frame;
@@ -97,9 +107,7 @@ void encodeStartScreen(benchmark::State& state) {
         encoder.encode(drawing.cells(), cells, frame);
         benchmark::DoNotOptimize(frame.data());
     }
-    state.SetLabel(styleName(state));
-    state.counters["frame_bytes"] = static_cast<double>(frame.size());
-    state.counters["cells"] = static_cast<double>(cells.count());
+    report(state, frame, cells);
 }
 BENCHMARK(encodeStartScreen)->Arg(0)->Arg(1);
 
@@ -107,8 +115,7 @@ BENCHMARK(encodeStartScreen)->Arg(0)->Arg(1);
 // sent the start screen already.
 void encodePageRedraw(benchmark::State& state) {
     DrawingConsole drawing;
-    rere::drawFooterPrompt(drawing);
-    rere::drawHelpBox(drawing);
+    drawStartScreen(drawing);
     console::FrameEncoder encoder(styleFor(state));
     std::string frame;
     encoder.encode(drawing.cells(), drawing.cells().takeTouched(), frame);
@@ -119,9 +126,7 @@ void encodePageRedraw(benchmark::State& state) {
         encoder.encode(drawing.cells(), cells, frame);
         benchmark::DoNotOptimize(frame.data());
     }
-    state.SetLabel(styleName(state));
-    state.counters["frame_bytes"] = static_cast<double>(frame.size());
-    state.counters["cells"] = static_cast<double>(cells.count());
+    report(state, frame, cells);
 }
 BENCHMARK(encodePageRedraw)->Arg(0)->Arg(1);
 
