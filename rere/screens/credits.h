@@ -5,6 +5,7 @@
 
 namespace rere {
 
-extern const TopicPage creditsPage;
+// Rows 9 to 17 are a run each; rows 18 and 19 three runs each.
+extern const TopicPage<15> creditsPage;
 
 }  // namespace rere

@@ -1,11 +1,16 @@
 #include "rere/screens/help_box.h"
 
+#include "rere/screens/glyphs.h"
 #include "rere/screens/page_line.h"
 
 namespace rere {
 namespace {
 
+using namespace console::pc;
+using enum Then;
+
 constexpr auto topBorderBytes = glyph::edge<39>(glyph::upperHalfBlock);
+constexpr auto bottomBorderBytes = glyph::edge<39>(glyph::lowerHalfBlock);
 constexpr auto doubleRuleBytes = glyph::repeated<37>(glyph::doubleHorizontal);
 constexpr std::string_view sideBorder{&glyph::fullBlock, 1};
 
@@ -14,6 +19,9 @@ constexpr int bottomRow = 20;
 constexpr int leftColumn = 21;
 constexpr int rightColumn = 59;
 
+constexpr int promptRow = 22;
+constexpr int promptColumn = 6;
+
 // The first run's colours and position are set by drawFooterPrompt itself,
 // together with the border and the cursor.
 constexpr PageLine footerPromptRuns[] = {
@@ -21,17 +29,22 @@ constexpr PageLine footerPromptRuns[] = {
     {atCursor, 13, foreground(brightWhite), "ESC ", stay},
     {atCursor, 17, foreground(lightCyan),   "TO EXIT HELP MENU"},
 };
+static_assert(cursorColumnsAgree(footerPromptRuns, promptColumn));
 
 constexpr PageLine frameRuns[] = {
     { 6, 33, colors(brightWhite, red), "[   HELP   ]", stay},
     {atCursor, 45, colors(black, black), " "},
     { 7, 21, colors(brightWhite, red), glyph::text(topBorderBytes), stay},
 };
+static_assert(cursorColumnsAgree(frameRuns));
+
+constexpr PageLine bottomBorderRun{
+    bottomRow, leftColumn, colors(brightWhite, red), glyph::text(bottomBorderBytes), stay};
 
 // Every menu row covers columns 22 to 58 and ends with a line end, which
-// leaves the right border at column 59 standing.
+// leaves the right border at column 59 standing. No step names the
+// background: it stays the red that the bottom border, drawn first, set.
 constexpr PageLine menuRuns[] = {
-    {20, 21, colors(brightWhite, red),    bottomBorder, stay},
     { 8, 22, foreground(black),           " A.", stay},
     {atCursor, 25, foreground(brightWhite), "VIEWING DRIVES & DIRECTORIES      "},
     { 9, 22, foreground(black),           " B.", stay},
@@ -59,17 +72,18 @@ constexpr PageLine menuRuns[] = {
     {18, 22, same,                        glyph::text(doubleRuleBytes)},
     {19, 22, foreground(black),           "  CHOOSE A LETTER FOR HELP ON TOPIC  "},
 };
+static_assert(cursorColumnsAgree(menuRuns));
 
 }  // namespace
 
-void drawFooterPrompt(TextConsole& console) {
+void drawFooterPrompt(console::TextConsole& console) {
     console.setColor(lightCyan, black, black);
     // The only change of the cursor's visibility: hidden for the whole run.
-    console.locate(22, 6, false);
+    console.locate(promptRow, promptColumn, false);
     drawRuns(console, footerPromptRuns);
 }
 
-void drawHelpBox(TextConsole& console) {
+void drawHelpBox(console::TextConsole& console) {
     drawRuns(console, frameRuns);
     // The whole left side goes before the right side.
     for (int row = topRow + 1; row <= bottomRow; ++row) {
@@ -80,11 +94,15 @@ void drawHelpBox(TextConsole& console) {
         console.locate(row, rightColumn);
         console.printText(sideBorder, false);
     }
-    console.locate(bottomRow, leftColumn);
-    console.printText(bottomBorder, false);
+    drawBottomBorder(console);
     drawMenu(console);
 }
 
-void drawMenu(TextConsole& console) { drawRuns(console, menuRuns); }
+void drawMenu(console::TextConsole& console) {
+    drawBottomBorder(console);
+    drawRuns(console, menuRuns);
+}
+
+void drawBottomBorder(console::TextConsole& console) { drawRun(console, bottomBorderRun); }
 
 }  // namespace rere

@@ -4,15 +4,9 @@
 // columns 22 to 58, and put their key hint on the bottom border.
 #pragma once
 
-#include <string_view>
-
 #include "console/text_console.h"
-#include "rere/screens/glyphs.h"
 
 namespace rere {
-
-inline constexpr auto bottomBorderBytes = glyph::edge<39>(glyph::lowerHalfBlock);
-inline constexpr std::string_view bottomBorder = glyph::text(bottomBorderBytes);
 
 // The prompt at row 22. Also sets the border and hides the cursor, for the
 // rest of the run.
@@ -23,5 +17,9 @@ void drawHelpBox(console::TextConsole& console);
 
 // The bottom border and the whole menu, over whatever the interior shows.
 void drawMenu(console::TextConsole& console);
+
+// The bottom border alone, in its own colours: what a key hint on it
+// covered shows again.
+void drawBottomBorder(console::TextConsole& console);
 
 }  // namespace rere

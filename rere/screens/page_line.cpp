@@ -2,21 +2,21 @@
 
 namespace rere {
 
-void applyColor(TextConsole& console, ColorStep step) {
+void applyColor(console::TextConsole& console, ColorStep step) {
     if (step.foreground || step.background) console.setColor(step.foreground, step.background);
 }
 
-void drawRun(TextConsole& console, const PageLine& run) {
+void drawRun(console::TextConsole& console, const PageLine& run) {
     applyColor(console, run.color);
     if (run.row != atCursor) console.locate(run.row, run.column);
     if (run.blanks > 0) {
         console.printSpaces(run.blanks);
     } else {
-        console.printText(run.text, run.then == newLine);
+        console.printText(run.text, run.then == Then::newLine);
     }
 }
 
-void drawRuns(TextConsole& console, std::span<const PageLine> runs) {
+void drawRuns(console::TextConsole& console, std::span<const PageLine> runs) {
     for (const PageLine& run : runs) drawRun(console, run);
 }
 

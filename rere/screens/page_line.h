@@ -11,29 +11,25 @@
 
 namespace rere {
 
-using console::CellColor;
-using console::TextConsole;
-using namespace console::pc;
-
 // The setColor call made before a run; a step that names nothing makes no
 // call, and the colours in force stay.
 struct ColorStep {
-    std::optional<CellColor> foreground;
-    std::optional<CellColor> background;
+    std::optional<console::CellColor> foreground;
+    std::optional<console::CellColor> background;
 };
 
-constexpr ColorStep colors(CellColor foreground, CellColor background) {
+constexpr ColorStep colors(console::CellColor foreground, console::CellColor background) {
     return {foreground, background};
 }
-constexpr ColorStep foreground(CellColor foreground) { return {foreground, std::nullopt}; }
-constexpr ColorStep background(CellColor background) { return {std::nullopt, background}; }
+constexpr ColorStep foreground(console::CellColor foreground) { return {foreground, std::nullopt}; }
+constexpr ColorStep background(console::CellColor background) { return {std::nullopt, background}; }
 inline constexpr ColorStep same{};
 
 enum class Then : bool { stay, newLine };
-using enum Then;
 
 // The row of a run that continues its row right behind the previous run,
-// without positioning. Its column is still given, for checking the table.
+// without positioning. Its column is still given, and checked by
+// cursorColumnsAgree.
 inline constexpr int atCursor = 0;
 
 struct PageLine {
@@ -41,16 +37,33 @@ struct PageLine {
     int column = 0;
     ColorStep color;
     std::string_view text;
-    Then then = newLine;
+    Then then = Then::newLine;
     int blanks = 0;  // a blank run of this many spaces, printed with printSpaces
+
+    constexpr int width() const { return blanks > 0 ? blanks : static_cast<int>(text.size()); }
 };
 
 constexpr PageLine blankRun(int row, int column, int count) {
-    return {.row = row, .column = column, .color = same, .text = {}, .then = stay, .blanks = count};
+    return {.row = row, .column = column, .color = same, .text = {}, .then = Then::stay, .blanks = count};
 }
 
-void applyColor(TextConsole& console, ColorStep step);
-void drawRun(TextConsole& console, const PageLine& run);
-void drawRuns(TextConsole& console, std::span<const PageLine> runs);
+// Whether every run that continues at the cursor states the column where
+// the run before it left the cursor. `cursorColumn` is where the cursor
+// stands before the first run, when the caller put it there.
+constexpr bool cursorColumnsAgree(std::span<const PageLine> runs, int cursorColumn = 0) {
+    for (const PageLine& run : runs) {
+        if (run.row != atCursor) {
+            cursorColumn = run.column;
+        } else if (run.column != cursorColumn) {
+            return false;
+        }
+        cursorColumn = run.then == Then::newLine ? 1 : cursorColumn + run.width();
+    }
+    return true;
+}
+
+void applyColor(console::TextConsole& console, ColorStep step);
+void drawRun(console::TextConsole& console, const PageLine& run);
+void drawRuns(console::TextConsole& console, std::span<const PageLine> runs);
 
 }  // namespace rere

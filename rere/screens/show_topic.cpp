@@ -6,12 +6,12 @@
 
 namespace rere {
 
-void showTopic(TextConsole& console, char letter) {
+void showTopic(console::TextConsole& console, char letter) {
     switch (letter) {
         case 'I': runWalkthrough(console); return;
         case 'K': drawPage(console, creditsPage); return;
         default:
-            if (const TopicPage* page = singlePage(letter)) drawPage(console, *page);
+            if (const TopicPage<>* page = singlePage(letter)) drawPage(console, *page);
             return;
     }
 }

@@ -6,6 +6,6 @@
 namespace rere {
 
 // The page of a single-page topic letter (A to H, J), or nullptr.
-const TopicPage* singlePage(char letter);
+const TopicPage<>* singlePage(char letter);
 
 }  // namespace rere

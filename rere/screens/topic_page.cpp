@@ -1,19 +1,18 @@
 #include "rere/screens/topic_page.h"
 
-#include "rere/screens/help_box.h"
-
 namespace rere {
 
-void drawPage(TextConsole& console, const TopicPage& page) {
-    drawRun(console, page.title);
-    drawRuns(console, page.body);
-    if (page.redrawsBorder) {
-        drawRun(console, {20, 21, colors(brightWhite, red), bottomBorder, stay});
-    }
-    // The label's colour step is made even when that colour is in force.
+// Sets both colours, so that a page never depends on what the screen
+// before it left.
+void drawTitle(console::TextConsole& console, std::string_view title) {
+    drawRun(console, {8, 23, colors(console::pc::yellow, console::pc::red), title});
+}
+
+// The label's colour step is made even when that colour is in force.
+void drawLabel(console::TextConsole& console, const FooterLabel& label) {
     console.locate(20, 45);
-    applyColor(console, page.label.color);
-    console.printText(page.label.text, true);
+    applyColor(console, label.color);
+    console.printText(label.text, true);
 }
 
 }  // namespace rere

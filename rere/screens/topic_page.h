@@ -3,9 +3,10 @@
 // each row is printed in the full width that covers what was there.
 #pragma once
 
-#include <span>
+#include <cstddef>
 #include <string_view>
 
+#include "rere/screens/help_box.h"
 #include "rere/screens/page_line.h"
 
 namespace rere {
@@ -16,14 +17,27 @@ struct FooterLabel {
     ColorStep color;
 };
 
+// Rows 9 to 19, one run each: the body of every page but the credits.
+inline constexpr std::size_t bodyRows = 11;
+
+// A page's fields stand in the order the page reads, top to bottom.
+template <std::size_t BodyRuns = bodyRows>
 struct TopicPage {
-    char letter = 0;
-    PageLine title;  // row 8 from column 23, yellow on red
-    std::span<const PageLine> body;  // rows 9 to 19, in drawing order
+    std::string_view title;  // row 8 from column 23, yellow on red
+    PageLine body[BodyRuns];  // rows 9 to 19, in drawing order
     bool redrawsBorder = false;  // the bottom border goes back under the label
     FooterLabel label;
 };
 
-void drawPage(TextConsole& console, const TopicPage& page);
+void drawTitle(console::TextConsole& console, std::string_view title);
+void drawLabel(console::TextConsole& console, const FooterLabel& label);
+
+template <std::size_t BodyRuns>
+void drawPage(console::TextConsole& console, const TopicPage<BodyRuns>& page) {
+    drawTitle(console, page.title);
+    drawRuns(console, page.body);
+    if (page.redrawsBorder) drawBottomBorder(console);
+    drawLabel(console, page.label);
+}
 
 }  // namespace rere

@@ -3,10 +3,10 @@
 // page 4 the main loop takes the next key, as after any page.
 #pragma once
 
-#include "rere/screens/topic_page.h"
+#include "console/text_console.h"
 
 namespace rere {
 
-void runWalkthrough(TextConsole& console);
+void runWalkthrough(console::TextConsole& console);
 
 }  // namespace rere
