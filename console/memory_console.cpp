@@ -7,10 +7,7 @@ MemoryConsole::MemoryConsole(const CellScreen& found, int cursorRow) : CellConso
 }
 
 KeyText MemoryConsole::pollKey() {
-    if (keys_.empty()) {
-        ++emptyPolls_;
-        return {};
-    }
+    if (keys_.empty()) return {};
     KeyText key = keys_.front();
     keys_.pop_front();
     return key;

@@ -26,12 +26,10 @@ public:
     void type(std::initializer_list<KeyText> keys) { keys_.insert(keys_.end(), keys); }
 
     std::optional<int> endStatus() const { return endStatus_; }
-    int emptyPolls() const { return emptyPolls_; }
 
 private:
     std::deque<KeyText> keys_;
     std::optional<int> endStatus_;
-    int emptyPolls_ = 0;
 };
 
 }  // namespace console
