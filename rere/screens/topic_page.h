@@ -20,7 +20,9 @@ struct FooterLabel {
 // Rows 9 to 19, one run each: the body of every page but the credits.
 inline constexpr std::size_t bodyRows = 11;
 
-// A page's fields stand in the order the page reads, top to bottom.
+// A page's fields stand in the order the page reads, top to bottom. The
+// body lives inside the record rather than in an array beside it, so that
+// each page is written as one table; its length is therefore a parameter.
 template <std::size_t BodyRuns = bodyRows>
 struct TopicPage {
     std::string_view title;  // row 8 from column 23, yellow on red
