@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/locale_charset.h"
 #include "console/terminal_console.h"
 #include "console/text_console.h"
 
@@ -41,11 +42,14 @@ std::string_view environment(const char* name) {
 // character set, whether it takes 24-bit colour, and which family's keys
 // it sends.
 TerminalStyle terminalStyle() {
-    std::setlocale(LC_CTYPE, "");
-    const std::string_view codeset = nl_langinfo(CODESET);
+    const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
+    const bool utf8 = localeIsUtf8({.installed = installed,
+                                    .codeset = nl_langinfo(CODESET),
+                                    .lcAll = environment("LC_ALL"),
+                                    .lcCtype = environment("LC_CTYPE"),
+                                    .lang = environment("LANG")});
     const std::string_view colorTerm = environment("COLORTERM");
-    return {.utf8 = codeset == "UTF-8" || codeset == "utf8",
-            .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
+    return {.utf8 = utf8, .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
 }
 
 }  // namespace
