@@ -52,9 +52,20 @@ TerminalStyle terminalStyle() {
     return {.utf8 = utf8, .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
 }
 
+// A terminal that can only print line after line has no place for a box.
+// An unset or empty TERM is no such claim: it gets what xterm gets.
+bool cannotPlaceTheCursor(std::string_view term) { return term == "dumb"; }
+
 }  // namespace
 
 int runOnTerminal(void (*program)(TextConsole&)) {
+    const std::string_view term = environment("TERM");
+    if (cannotPlaceTheCursor(term)) {
+        std::fprintf(stderr, "rere: this terminal (TERM=%.*s) cannot place the cursor\n",
+                     static_cast<int>(term.size()), term.data());
+        return 1;
+    }
+
     const int input = STDIN_FILENO;
     const int output = STDOUT_FILENO;
     const bool inputIsTerminal = ::isatty(input) == 1;
