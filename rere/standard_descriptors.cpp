@@ -12,8 +12,7 @@ namespace {
 bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 void tellStandardError(std::string_view line) {
-    // Best effort: with standard input or output gone there is nobody else
-    // to tell.
+    // If even this write fails, there is nowhere else to say it.
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
