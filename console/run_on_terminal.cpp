@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/locale_charset.h"
 #include "console/terminal_console.h"
 #include "console/text_console.h"
 
@@ -41,16 +42,30 @@ std::string_view environment(const char* name) {
 // character set, whether it takes 24-bit colour, and which family's keys
 // it sends.
 TerminalStyle terminalStyle() {
-    std::setlocale(LC_CTYPE, "");
-    const std::string_view codeset = nl_langinfo(CODESET);
+    const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
+    const bool utf8 = localeIsUtf8({.installed = installed,
+                                    .codeset = nl_langinfo(CODESET),
+                                    .lcAll = environment("LC_ALL"),
+                                    .lcCtype = environment("LC_CTYPE"),
+                                    .lang = environment("LANG")});
     const std::string_view colorTerm = environment("COLORTERM");
-    return {.utf8 = codeset == "UTF-8" || codeset == "utf8",
-            .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
+    return {.utf8 = utf8, .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
 }
+
+// A terminal that can only print line after line has no place for a box.
+// An unset or empty TERM is no such claim: it gets what xterm gets.
+bool cannotPlaceTheCursor(std::string_view term) { return term == "dumb"; }
 
 }  // namespace
 
 int runOnTerminal(void (*program)(TextConsole&)) {
+    const std::string_view term = environment("TERM");
+    if (cannotPlaceTheCursor(term)) {
+        std::fprintf(stderr, "rere: this terminal (TERM=%.*s) cannot place the cursor\n",
+                     static_cast<int>(term.size()), term.data());
+        return 1;
+    }
+
     const int input = STDIN_FILENO;
     const int output = STDOUT_FILENO;
     const bool inputIsTerminal = ::isatty(input) == 1;

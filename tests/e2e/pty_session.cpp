@@ -84,6 +84,7 @@ struct LauncherPlan {
     int eventWrite;
     char** argv;
     char** envp;
+    const std::vector<int>* closedDescriptors;
 };
 
 // The program's side of the fork, up to exec: its own process group, in the
@@ -101,6 +102,7 @@ struct LauncherPlan {
         ::dup2(plan.inputRead, STDIN_FILENO);
     }
     ::dup2(plan.errorWrite, STDERR_FILENO);
+    for (const int fd : *plan.closedDescriptors) ::close(fd);
     ::execve(plan.argv[0], plan.argv, plan.envp);
     ::_exit(127);
 }
@@ -145,7 +147,9 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
     const Pipe input = launch.input == Input::pipe ? makePipe() : Pipe{};
 
     // Built before the fork: the child only execs.
-    std::vector<char*> argv{binary.data(), nullptr};
+    std::vector<char*> argv{binary.data()};
+    for (std::string& argument : launch.arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     std::vector<char*> envp;
     for (std::string& variable : launch.environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
@@ -157,7 +161,7 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
         ::close(events.read);
         ::close(errors.read);
         runLauncher({slave_, launch.input, input.read, input.write, errors.write, events.write,
-                     argv.data(), envp.data()});
+                     argv.data(), envp.data(), &launch.closedDescriptors});
     }
     ::close(events.write);
     ::close(errors.write);

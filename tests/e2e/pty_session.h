@@ -38,6 +38,10 @@ struct Launch {
     std::string pipedInput;
     // False for a terminal that never answers a query.
     bool answersQueries = true;
+    // Passed to the program after its name.
+    std::vector<std::string> arguments;
+    // Standard descriptors the program starts without, as after `<&-`.
+    std::vector<int> closedDescriptors;
 };
 
 // The terminal's modes as tcgetattr reports them, field by field (the
@@ -56,7 +60,8 @@ struct TerminalModes {
 
 class PtySession {
 public:
-    // Starts `binary` with no arguments. The terminal gets the screen's size.
+    // Starts `binary` with the launch's arguments. The terminal gets the
+    // screen's size.
     PtySession(VtermScreen& screen, std::string binary, Launch launch = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
