@@ -30,7 +30,12 @@ int millisecondsUntil(Clock::time_point deadline) {
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalSession& session,
                                  TerminalStyle style, TerminalFamily family)
-    : inputFd_(inputFd), outputFd_(outputFd), session_(session), encoder_(style), decoder_(family) {}
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      inputIsTerminal_(::isatty(inputFd) == 1),
+      session_(session),
+      encoder_(style),
+      decoder_(family) {}
 
 void TerminalConsole::scrollIfCursorOnLastRow() {
     decoder_.expectCursorReport();
@@ -103,9 +108,11 @@ void TerminalConsole::readInput() {
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     // The end of the input, or a terminal that went away: what was typed
-    // before it still counts, an ESC waiting for more included.
+    // before it still counts, an ESC waiting for more included. A file or
+    // pipe ends cleanly; a terminal has no end of its own, so nothing more
+    // to read from one means it hung up.
     inputEnded_ = true;
-    inputEndStatus_ = count == 0 ? 0 : 1;
+    inputEndStatus_ = count == 0 && !inputIsTerminal_ ? 0 : 1;
     decoder_.expire(Clock::now() + std::chrono::hours(1));
 }
 

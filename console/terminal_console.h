@@ -38,6 +38,7 @@ private:
 
     int inputFd_;
     int outputFd_;
+    bool inputIsTerminal_;
     TerminalSession& session_;
     FrameEncoder encoder_;
     KeyDecoder decoder_;

@@ -412,6 +412,26 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
+// A terminal that went away is a failure, even where its SIGHUP is ignored.
+TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP not ignored");
+        Launch launch;
+        launch.ignoresHangUp = ignored;
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows(menuBox()));
+        session().hangUp();
+        const std::optional<int> status = session().waitForEnd(5s);
+        ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
+        if (ignored) {
+            EXPECT_TRUE(exitedWith(status, 1)) << "wait status " << *status;
+        } else {
+            EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP)
+                << "wait status " << *status;
+        }
+    }
+}
+
 TEST_F(RereOnTerminal, InputThatIsNotATerminalEndsWithStatusZeroAtItsEnd) {
     start(withInput(Input::devNull));
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
