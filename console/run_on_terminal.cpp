@@ -67,7 +67,7 @@ int runOnTerminal(void (*program)(TextConsole&)) {
     const TerminalStyle style = terminalStyle();
     TerminalSession session(inputIsTerminal ? input : -1, output);
     TerminalConsole console(input, output, session, style, terminalFamily(environment("TERM")));
-    if (inputIsTerminal && outputIsTerminal) console.scrollIfCursorOnLastRow();
+    if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
     int status = 0;
     try {
         program(console);

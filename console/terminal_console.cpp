@@ -12,14 +12,19 @@ namespace {
 
 using Clock = KeyDecoder::Clock;
 
-// Long enough for a terminal over a slow link to answer, short enough that
-// one which never answers costs no noticeable start-up time.
-constexpr std::chrono::milliseconds cursorQueryTimeout{150};
+// A terminal that answers does so within one round trip, and over ssh on a
+// slow link that can take a few hundred milliseconds. A later answer is
+// still recognised as one, but comes after the first frame.
+constexpr std::chrono::seconds cursorQueryTimeout{1};
 
 constexpr std::string_view cursorQuery = "\x1b[6n";
 // Margins around rows 1 to 24, an index on row 24 that scrolls just them,
 // margins off again. Row 25 stays where it is.
 constexpr std::string_view scrollRowsAboveLast = "\x1b[0m\x1b[1;24r\x1b[24;1H\x1b" "D\x1b[r";
+
+// The prompt line is row 22: a shell prompt printed at the end goes on the
+// row under it, so that it covers neither the box nor the prompt.
+constexpr Position belowPrompt{23, 1};
 
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -35,31 +40,48 @@ TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalSession& ses
       inputIsTerminal_(::isatty(inputFd) == 1),
       session_(session),
       encoder_(style),
-      decoder_(family) {}
+      decoder_(family) {
+    setExitPosition(belowPrompt);
+}
 
-void TerminalConsole::scrollIfCursorOnLastRow() {
+void TerminalConsole::queryStartPosition() {
     decoder_.expectCursorReport();
     if (!send(std::string(cursorQuery))) {
         decoder_.stopExpectingCursorReport();
         return;
     }
+    const std::optional<CursorReport> report = awaitCursorReport();
+    if (!report) return;
+    if (report->row == screenRows) {
+        screen_.scrollForStart();
+        startPrefix_ = scrollRowsAboveLast;
+    }
+    if (report->row >= belowPrompt.row) setExitPosition({report->row, report->column});
+}
+
+// Empty when no answer came in time; the decoder still takes the one that
+// comes later for the answer, not for a key.
+std::optional<CursorReport> TerminalConsole::awaitCursorReport() {
     const Clock::time_point giveUp = Clock::now() + cursorQueryTimeout;
     while (!inputEnded_) {
-        if (const auto report = decoder_.takeCursorReport()) {
-            if (report->row == screenRows) {
-                screen_.scrollForStart();
-                startPrefix_ = scrollRowsAboveLast;
-            }
-            return;
-        }
+        if (const auto report = decoder_.takeCursorReport()) return report;
         const int timeout = millisecondsUntil(giveUp);
-        if (timeout == 0) break;
+        if (timeout == 0) return std::nullopt;
         pollfd input{inputFd_, POLLIN, 0};
         const int ready = ::poll(&input, 1, timeout);
-        if (ready < 0 && errno != EINTR) return;
+        if (ready < 0 && errno != EINTR) {
+            // No answer can be read: CSI 1;2R is Shift+F3 from here on.
+            decoder_.stopExpectingCursorReport();
+            return std::nullopt;
+        }
         if (ready > 0) readInput();
     }
-    decoder_.stopExpectingCursorReport();
+    return std::nullopt;
+}
+
+void TerminalConsole::setExitPosition(Position position) {
+    exitPosition_ = position;
+    session_.setExitPosition(position.row, position.column);
 }
 
 KeyText TerminalConsole::pollKey() { return decoder_.takeKey(); }
@@ -128,7 +150,6 @@ void TerminalConsole::flush() {
     if (screen_.touched().none() && startPrefix_.empty()) return;
     startFrame();
     send(frame_);
-    session_.setExitPosition(screen_.position().row, screen_.position().column);
 }
 
 // After a stop the shell may have written anywhere: every cell the program
@@ -142,7 +163,7 @@ void TerminalConsole::repaint() {
 
 void TerminalConsole::endProcess(int status) {
     startFrame();
-    encoder_.encodeEnd(screen_, frame_);
+    encoder_.encodeEnd(exitPosition_, frame_);
     send(frame_);
     endStatus_ = status;
 }

@@ -3,6 +3,7 @@
 // key, the cells touched since the last wait go out in one write.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "console/cell_console.h"
@@ -17,18 +18,25 @@ public:
     TerminalConsole(int inputFd, int outputFd, TerminalSession& session, TerminalStyle style,
                     TerminalFamily family);
 
-    // Asks the terminal where its cursor is; when it stands on row 25, rows 1
-    // to 24 scroll up one line before the first frame. No answer within a
-    // short time: no scroll. Keys typed meanwhile are kept.
-    void scrollIfCursorOnLastRow();
+    // Asks the terminal where its cursor is, waiting up to a second for the
+    // answer. On row 25, rows 1 to 24 scroll up one line before the first
+    // frame. The answer also decides where the end leaves the cursor. Keys
+    // typed meanwhile are kept.
+    void queryStartPosition();
 
     KeyText pollKey() override;
     void waitForInput() override;
+    // Every cell stays as it is; the cursor shows again where the shell's
+    // prompt covers neither the box nor the prompt line: at the start
+    // position when that lay on row 23 or lower, else at column 1 of row 23.
+    // A signal handler's end leaves it there too.
     void endProcess(int status) override;
 
     int endStatus() const { return endStatus_; }
 
 private:
+    std::optional<CursorReport> awaitCursorReport();
+    void setExitPosition(Position position);
     void startFrame();
     void flush();
     void repaint();
@@ -42,6 +50,9 @@ private:
     TerminalSession& session_;
     FrameEncoder encoder_;
     KeyDecoder decoder_;
+    // In the terminal's own rows and columns, which on a larger terminal
+    // may lie outside the 80x25 grid.
+    Position exitPosition_;
     std::string frame_;
     std::string startPrefix_;
     bool inputEnded_ = false;

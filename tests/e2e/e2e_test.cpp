@@ -203,8 +203,8 @@ protected:
         session_ = std::make_unique<PtySession>(*screen_, RERE_BINARY, std::move(launch));
     }
 
-    bool waitUntilShows(const std::vector<BoxRow>& rows) {
-        return session_->pumpUntil([&] { return shows(*screen_, rows); });
+    bool waitUntilShows(const std::vector<BoxRow>& rows, std::chrono::milliseconds limit = 5s) {
+        return session_->pumpUntil([&] { return shows(*screen_, rows); }, limit);
     }
 
     bool waitUntilTitle(std::u32string_view title) {
@@ -246,13 +246,37 @@ TEST_F(RereOnTerminal, CursorOnLastRowScrollsRowsAboveItUpOneLine) {
     expectPrefillAround(screen(), 25, 25, 0);
 }
 
+// Over a slow link the answer to the start-up cursor query comes late; keys
+// typed before it are kept.
+TEST_F(RereOnTerminal, LateAnswerToTheCursorQueryStillScrollsOffTheLastRow) {
+    Launch launch;
+    launch.answerDelay = 400ms;
+    start(std::move(launch), 25, 1);
+    // Typed once the terminal no longer echoes, while the query waits.
+    ASSERT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }));
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows(pageCBox()));
+    expectBox(screen(), pageCBox());
+    expectTitleAndPrompt(screen());
+    expectPrefillAround(screen(), 1, 23, 1);
+    expectPrefillAround(screen(), 25, 25, 0);
+}
+
 TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
     Launch launch;
     launch.answersQueries = false;
     start(std::move(launch), 25, 1);
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    // Typed once the terminal no longer echoes, while the query waits.
+    ASSERT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }));
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows(pageCBox()));
     expectTitleAndPrompt(screen());
     expectPrefillAround(screen(), 1, 25, 0);
+
+    // Where the cursor started is not known: it ends under the prompt line.
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
 }
 
 TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
@@ -358,8 +382,64 @@ TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
     ASSERT_TRUE(status.has_value()) << "still running after ESC";
     EXPECT_TRUE(exitedWith(status, 0)) << "wait status " << *status;
     EXPECT_EQ(differences(before, screen().snapshot(), 80), "") << "cells changed by the exit";
-    EXPECT_EQ(screen().cursor(), (CursorState{.row = 20, .column = 1, .visible = true}));
+    EXPECT_EQ(screen().cursor(), (CursorState{.row = 23, .column = 1, .visible = true}));
     EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// The end leaves the cursor where a shell's prompt covers neither the box
+// nor the prompt line: where it started if that was under the prompt line,
+// else at the start of the row under it; the same on every way out.
+TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
+    struct Start {
+        int row;
+        int column;
+        CursorState atEnd;
+    };
+    const std::vector<Start> starts = {
+        {10, 40, {23, 1, true}},
+        {23, 30, {23, 30, true}},
+        {24, 80, {24, 80, true}},
+        {25, 7, {25, 7, true}},
+    };
+    enum class WayOut { escOnMenu, escOnPage, signal, endOfPipedInput };
+    const std::vector<std::pair<WayOut, const char*>> waysOut = {
+        {WayOut::escOnMenu, "ESC on the menu"},
+        {WayOut::escOnPage, "ESC on a page"},
+        {WayOut::signal, "SIGTERM"},
+        {WayOut::endOfPipedInput, "end of piped input"},
+    };
+    for (const Start& from : starts) {
+        for (const auto& [way, name] : waysOut) {
+            SCOPED_TRACE(std::string(name) + " after a start at row " + std::to_string(from.row) +
+                         ", column " + std::to_string(from.column));
+            if (way == WayOut::endOfPipedInput) {
+                // Nobody can answer where the cursor is: the start position
+                // is not known.
+                start(withInput(Input::pipe, "c"), from.row, from.column);
+                EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+                EXPECT_TRUE(shows(screen(), pageCBox()));
+                EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
+                continue;
+            }
+            start({}, from.row, from.column);
+            ASSERT_TRUE(waitUntilShows(menuBox()));
+            if (way == WayOut::escOnPage) {
+                session().type("c");
+                ASSERT_TRUE(waitUntilShows(pageCBox()));
+            }
+            const std::vector<Cell> before = screen().snapshot();
+            if (way == WayOut::signal) {
+                ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+                const std::optional<int> status = session().waitForEnd();
+                EXPECT_TRUE(status && *status >= 0 && WIFSIGNALED(*status));
+            } else {
+                session().type(escapeKey);
+                EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+            }
+            EXPECT_EQ(differences(before, screen().snapshot(), 80), "") << "cells changed by the end";
+            EXPECT_EQ(screen().cursor(), from.atEnd);
+        }
+    }
 }
 
 // Ending signals and crash signals alike: the terminal goes back as found,
