@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -34,14 +35,26 @@ int millisecondsUntil(Clock::time_point deadline) {
 }  // namespace
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalSession& session,
-                                 TerminalStyle style, TerminalFamily family)
+                                 TerminalStyle style, TerminalFamily family, TerminalSize minimum)
     : inputFd_(inputFd),
       outputFd_(outputFd),
       inputIsTerminal_(::isatty(inputFd) == 1),
       session_(session),
       encoder_(style),
-      decoder_(family) {
+      decoder_(family),
+      minimum_(minimum) {
     setExitPosition(belowPrompt);
+    takeSize(terminalSize(outputFd));
+}
+
+void TerminalConsole::takeSize(TerminalSize size) {
+    tooSmall_ = !fits(size, minimum_);
+    inWindow_.reset();
+    for (int row = 1; row <= std::min(size.rows, screenRows); ++row) {
+        for (int column = 1; column <= std::min(size.columns, screenColumns); ++column) {
+            inWindow_.set(cellIndex(row, column));
+        }
+    }
 }
 
 void TerminalConsole::queryStartPosition() {
@@ -99,7 +112,7 @@ void TerminalConsole::waitForInput() {
             if (errno == EINTR) continue;
             throw InputClosed{1};
         }
-        if (watched[1].revents != 0 && session_.takeRepaint()) repaint();
+        if (watched[1].revents != 0) takeWake();
         if (watched[0].revents != 0) {
             readInput();
             return;
@@ -109,6 +122,17 @@ void TerminalConsole::waitForInput() {
             return;
         }
     }
+}
+
+// After a stop the shell may have written anywhere, and after a resize the
+// terminal may have cut, moved or reflowed what it showed: every cell the
+// program drew goes out again, once the terminal is large enough for them.
+void TerminalConsole::takeWake() {
+    const bool continued = session_.takeRepaint();
+    const bool resized = session_.takeResize();
+    if (!continued && !resized) return;
+    takeSize(terminalSize(outputFd_));
+    if (!tooSmall_) repaint();
 }
 
 // Bytes found waiting when the program comes back from its work may have
@@ -138,31 +162,36 @@ void TerminalConsole::readInput() {
     decoder_.expire(Clock::now() + std::chrono::hours(1));
 }
 
-// The next frame: the start-up scroll, if still owed, then every cell that
-// drawing touched since the last frame.
-void TerminalConsole::startFrame() {
+// The next frame: the start-up scroll, if still owed, then those of
+// `cells` that lie inside the window.
+void TerminalConsole::startFrame(const CellSet& cells) {
     frame_.assign(startPrefix_);
     startPrefix_.clear();
-    encoder_.encode(screen_, screen_.takeTouched(), frame_);
+    encoder_.encode(screen_, cells & inWindow_, frame_);
 }
 
+// While the terminal is too small, touched cells wait for the repaint that
+// follows its growing back.
 void TerminalConsole::flush() {
-    if (screen_.touched().none() && startPrefix_.empty()) return;
-    startFrame();
+    if (tooSmall_ || (screen_.touched().none() && startPrefix_.empty())) return;
+    startFrame(screen_.takeTouched());
     send(frame_);
 }
 
-// After a stop the shell may have written anywhere: every cell the program
-// drew goes out again.
 void TerminalConsole::repaint() {
     encoder_.forget();
-    frame_.clear();
-    encoder_.encode(screen_, screen_.drawn(), frame_);
+    screen_.takeTouched();
+    startFrame(screen_.drawn());
     send(frame_);
 }
 
 void TerminalConsole::endProcess(int status) {
-    startFrame();
+    if (tooSmall_) {
+        frame_.clear();
+        encoder_.forget();
+    } else {
+        startFrame(screen_.takeTouched());
+    }
     encoder_.encodeEnd(exitPosition_, frame_);
     send(frame_);
     endStatus_ = status;

@@ -10,13 +10,16 @@
 #include "console/frame_encoder.h"
 #include "console/key_decoder.h"
 #include "console/terminal_session.h"
+#include "console/terminal_size.h"
 
 namespace console {
 
 class TerminalConsole final : public CellConsole {
 public:
+    // While the terminal is smaller than `minimum`, nothing is drawn; keys
+    // are still read, and every drawn cell goes out again once it has grown.
     TerminalConsole(int inputFd, int outputFd, TerminalSession& session, TerminalStyle style,
-                    TerminalFamily family);
+                    TerminalFamily family, TerminalSize minimum);
 
     // Asks the terminal where its cursor is, waiting up to a second for the
     // answer. On row 25, rows 1 to 24 scroll up one line before the first
@@ -37,9 +40,11 @@ public:
 private:
     std::optional<CursorReport> awaitCursorReport();
     void setExitPosition(Position position);
-    void startFrame();
+    void startFrame(const CellSet& cells);
     void flush();
     void repaint();
+    void takeWake();
+    void takeSize(TerminalSize size);
     void readInput();
     KeyDecoder::Clock::time_point arrivalTime() const;
     bool send(const std::string& bytes);
@@ -50,6 +55,11 @@ private:
     TerminalSession& session_;
     FrameEncoder encoder_;
     KeyDecoder decoder_;
+    TerminalSize minimum_;
+    bool tooSmall_ = false;
+    // The cells inside the window: a cell past its edge would wrap onto the
+    // next row or be clamped onto the last one.
+    CellSet inWindow_;
     // In the terminal's own rows and columns, which on a larger terminal
     // may lie outside the 80x25 grid.
     Position exitPosition_;

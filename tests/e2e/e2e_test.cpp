@@ -492,6 +492,100 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
+// While the window is too small for the help screen nothing is drawn, but
+// keys still work; once it has grown back, every cell the program drew is
+// right again, and no other cell is touched.
+TEST_F(RereOnTerminal, ResizeBelowTheMinimumPausesDrawingUntilTheWindowGrowsBack) {
+    struct Small {
+        int rows;
+        int columns;
+    };
+    for (const Small small : {Small{20, 50}, Small{21, 70}}) {
+        SCOPED_TRACE(std::to_string(small.columns) + "x" + std::to_string(small.rows));
+        start();
+        ASSERT_TRUE(waitUntilShows(menuBox()));
+        session().type("c");
+        ASSERT_TRUE(waitUntilShows(pageCBox()));
+
+        session().resize(small.rows, small.columns);
+        // Time for the program to take the new size in before the key.
+        session().pumpUntil([] { return false; }, 500ms);
+        const std::size_t writtenWhileSmall = session().bytesWritten();
+        session().type(" ");
+        session().pumpUntil([] { return false; }, 500ms);
+        EXPECT_EQ(session().bytesWritten(), writtenWhileSmall) << "drew on a too small window";
+
+        session().resize(25, 80);
+        const std::vector<Cell> grown = screen().snapshot();
+        ASSERT_TRUE(waitUntilShows(menuBox())) << "the space bar's menu is not shown";
+        expectBox(screen(), menuBox());
+        expectTitleAndPrompt(screen());
+        EXPECT_FALSE(screen().cursor().visible);
+        // The terminal kept the bottom rows and moved the rest up; what it
+        // shows outside the help screen is its own.
+        std::string touched;
+        int notBlank = 0;
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                if (drawnAtStart(row, column)) continue;
+                const Cell& before = grown[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
+                if (before.glyph != U' ') ++notBlank;
+                if (screen().cell(row, column) == before) continue;
+                touched += " " + std::to_string(row) + "," + std::to_string(column);
+            }
+        }
+        EXPECT_EQ(touched, "") << "cells the program never drew were changed";
+        EXPECT_GT(notBlank, 500) << "the terminal kept too little to tell a clear";
+    }
+}
+
+// A resize that keeps the window large enough repaints what the terminal
+// may have cut off.
+TEST_F(RereOnTerminal, ResizeThatStaysLargeEnoughRepaintsAtOnce) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows(pageCBox()));
+    // Columns 41 to 59 of the box are cut off by the narrower window.
+    session().resize(25, 40);
+    session().resize(25, 80);
+    ASSERT_TRUE(waitUntilShows(pageCBox())) << "no repaint after the resize";
+    expectBox(screen(), pageCBox());
+    expectTitleAndPrompt(screen());
+}
+
+// Row 24 of the start-up scroll is 80 cells wide; on a narrower or shorter
+// window, nothing is sent past its edges, where the terminal would wrap or
+// clamp it onto other rows.
+TEST_F(RereOnTerminal, NothingIsSentPastTheWindowsEdges) {
+    struct Case {
+        const char* name;
+        Launch launch;
+        int rows;  // after a resize, which repaints
+        int columns;
+    };
+    const std::vector<Case> cases = {
+        {"60 columns", ofSize(25, 60), 25, 60},
+        {"80x25, then 80x22", {}, 22, 80},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        start(test.launch, 25, 1);
+        ASSERT_TRUE(waitUntilShows(menuBox()));
+        if (test.rows != test.launch.rows || test.columns != test.launch.columns) {
+            session().resize(test.rows, test.columns);
+            session().pumpUntil([] { return false; }, 500ms);
+        }
+        expectBox(screen(), menuBox());
+        expectTitleAndPrompt(screen());
+        if (test.rows == 25) {
+            std::string lastRow;
+            for (int column = 1; column <= test.columns; ++column) lastRow += utf8(prefillGlyph(25, column));
+            EXPECT_EQ(screen().text(25, 1, test.columns), lastRow);
+        }
+    }
+}
+
 // A terminal that went away is a failure, even where its SIGHUP is ignored.
 TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
     for (const bool ignored : {false, true}) {
