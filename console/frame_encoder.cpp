@@ -143,13 +143,11 @@ void FrameEncoder::encode(const CellScreen& screen, const CellSet& cells, std::s
     setCursorVisible(screen.cursorVisible(), out);
 }
 
-void FrameEncoder::encodeEnd(const CellScreen& screen, std::string& out) {
+void FrameEncoder::encodeEnd(Position cursor, std::string& out) {
     out += csi;
     out += "0m";
     pen_.reset();
-    Position print = screen.position();
-    print.column = std::min(print.column, screenColumns);
-    moveTo(print, out);
+    moveTo(cursor, out);
     // Sent whatever the encoder believes: the shell must get its cursor back.
     cursorVisible_.reset();
     setCursorVisible(true, out);

@@ -28,9 +28,10 @@ public:
     // the cells, a show after them.
     void encode(const CellScreen& screen, const CellSet& cells, std::string& out);
 
-    // Appends the end of a run: attributes reset, the cursor at the print
-    // position and visible.
-    void encodeEnd(const CellScreen& screen, std::string& out);
+    // Appends the end of a run: attributes reset, the cursor at `cursor`
+    // and visible. The position is the terminal's own and may lie outside
+    // the 80x25 grid on a larger terminal.
+    void encodeEnd(Position cursor, std::string& out);
 
     // The terminal's cursor and attributes are no longer known (another
     // program may have written to it meanwhile).

@@ -1,5 +1,4 @@
 #include <langinfo.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -10,28 +9,14 @@
 
 #include "console/locale_charset.h"
 #include "console/terminal_console.h"
+#include "console/terminal_size.h"
 #include "console/text_console.h"
 
 namespace console {
 namespace {
 
 // The help screen reaches column 59 and row 22.
-constexpr int neededColumns = 59;
-constexpr int neededRows = 22;
-
-struct TerminalSize {
-    int columns = screenColumns;
-    int rows = screenRows;
-};
-
-// A terminal that reports no size, or no terminal at all, counts as 80x25.
-TerminalSize terminalSize(int fd) {
-    winsize size{};
-    if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-        return {};
-    }
-    return {size.ws_col, size.ws_row};
-}
+constexpr TerminalSize neededSize{.columns = 59, .rows = 22};
 
 std::string_view environment(const char* name) {
     const char* value = std::getenv(name);
@@ -73,16 +58,17 @@ int runOnTerminal(void (*program)(TextConsole&)) {
 
     const TerminalSize size =
         terminalSize(outputIsTerminal ? output : inputIsTerminal ? input : -1);
-    if (size.columns < neededColumns || size.rows < neededRows) {
+    if (!fits(size, neededSize)) {
         std::fprintf(stderr, "rere: the terminal is %dx%d; the help screen needs at least %dx%d\n",
-                     size.columns, size.rows, neededColumns, neededRows);
+                     size.columns, size.rows, neededSize.columns, neededSize.rows);
         return 1;
     }
 
     const TerminalStyle style = terminalStyle();
     TerminalSession session(inputIsTerminal ? input : -1, output);
-    TerminalConsole console(input, output, session, style, terminalFamily(environment("TERM")));
-    if (inputIsTerminal && outputIsTerminal) console.scrollIfCursorOnLastRow();
+    TerminalConsole console(input, output, session, style, terminalFamily(environment("TERM")),
+                            neededSize);
+    if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
     int status = 0;
     try {
         program(console);

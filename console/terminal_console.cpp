@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -12,14 +13,19 @@ namespace {
 
 using Clock = KeyDecoder::Clock;
 
-// Long enough for a terminal over a slow link to answer, short enough that
-// one which never answers costs no noticeable start-up time.
-constexpr std::chrono::milliseconds cursorQueryTimeout{150};
+// A terminal that answers does so within one round trip, and over ssh on a
+// slow link that can take a few hundred milliseconds. A later answer is
+// still recognised as one, but comes after the first frame.
+constexpr std::chrono::seconds cursorQueryTimeout{1};
 
 constexpr std::string_view cursorQuery = "\x1b[6n";
 // Margins around rows 1 to 24, an index on row 24 that scrolls just them,
 // margins off again. Row 25 stays where it is.
 constexpr std::string_view scrollRowsAboveLast = "\x1b[0m\x1b[1;24r\x1b[24;1H\x1b" "D\x1b[r";
+
+// The prompt line is row 22: a shell prompt printed at the end goes on the
+// row under it, so that it covers neither the box nor the prompt.
+constexpr Position belowPrompt{23, 1};
 
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -29,32 +35,66 @@ int millisecondsUntil(Clock::time_point deadline) {
 }  // namespace
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalSession& session,
-                                 TerminalStyle style, TerminalFamily family)
-    : inputFd_(inputFd), outputFd_(outputFd), session_(session), encoder_(style), decoder_(family) {}
+                                 TerminalStyle style, TerminalFamily family, TerminalSize minimum)
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      inputIsTerminal_(::isatty(inputFd) == 1),
+      session_(session),
+      encoder_(style),
+      decoder_(family),
+      minimum_(minimum) {
+    setExitPosition(belowPrompt);
+    takeSize(terminalSize(outputFd));
+}
 
-void TerminalConsole::scrollIfCursorOnLastRow() {
+void TerminalConsole::takeSize(TerminalSize size) {
+    tooSmall_ = !fits(size, minimum_);
+    inWindow_.reset();
+    for (int row = 1; row <= std::min(size.rows, screenRows); ++row) {
+        for (int column = 1; column <= std::min(size.columns, screenColumns); ++column) {
+            inWindow_.set(cellIndex(row, column));
+        }
+    }
+}
+
+void TerminalConsole::queryStartPosition() {
     decoder_.expectCursorReport();
     if (!send(std::string(cursorQuery))) {
         decoder_.stopExpectingCursorReport();
         return;
     }
+    const std::optional<CursorReport> report = awaitCursorReport();
+    if (!report) return;
+    if (report->row == screenRows) {
+        screen_.scrollForStart();
+        startPrefix_ = scrollRowsAboveLast;
+    }
+    if (report->row >= belowPrompt.row) setExitPosition({report->row, report->column});
+}
+
+// Empty when no answer came in time; the decoder still takes the one that
+// comes later for the answer, not for a key.
+std::optional<CursorReport> TerminalConsole::awaitCursorReport() {
     const Clock::time_point giveUp = Clock::now() + cursorQueryTimeout;
     while (!inputEnded_) {
-        if (const auto report = decoder_.takeCursorReport()) {
-            if (report->row == screenRows) {
-                screen_.scrollForStart();
-                startPrefix_ = scrollRowsAboveLast;
-            }
-            return;
-        }
+        if (const auto report = decoder_.takeCursorReport()) return report;
         const int timeout = millisecondsUntil(giveUp);
-        if (timeout == 0) break;
+        if (timeout == 0) return std::nullopt;
         pollfd input{inputFd_, POLLIN, 0};
         const int ready = ::poll(&input, 1, timeout);
-        if (ready < 0 && errno != EINTR) return;
+        if (ready < 0 && errno != EINTR) {
+            // No answer can be read: CSI 1;2R is Shift+F3 from here on.
+            decoder_.stopExpectingCursorReport();
+            return std::nullopt;
+        }
         if (ready > 0) readInput();
     }
-    decoder_.stopExpectingCursorReport();
+    return std::nullopt;
+}
+
+void TerminalConsole::setExitPosition(Position position) {
+    exitPosition_ = position;
+    session_.setExitPosition(position.row, position.column);
 }
 
 KeyText TerminalConsole::pollKey() { return decoder_.takeKey(); }
@@ -72,7 +112,7 @@ void TerminalConsole::waitForInput() {
             if (errno == EINTR) continue;
             throw InputClosed{1};
         }
-        if (watched[1].revents != 0 && session_.takeRepaint()) repaint();
+        if (watched[1].revents != 0) takeWake();
         if (watched[0].revents != 0) {
             readInput();
             return;
@@ -82,6 +122,17 @@ void TerminalConsole::waitForInput() {
             return;
         }
     }
+}
+
+// After a stop the shell may have written anywhere, and after a resize the
+// terminal may have cut, moved or reflowed what it showed: every cell the
+// program drew goes out again, once the terminal is large enough for them.
+void TerminalConsole::takeWake() {
+    const bool continued = session_.takeRepaint();
+    const bool resized = session_.takeResize();
+    if (!continued && !resized) return;
+    takeSize(terminalSize(outputFd_));
+    if (!tooSmall_) repaint();
 }
 
 // Bytes found waiting when the program comes back from its work may have
@@ -103,39 +154,45 @@ void TerminalConsole::readInput() {
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     // The end of the input, or a terminal that went away: what was typed
-    // before it still counts, an ESC waiting for more included.
+    // before it still counts, an ESC waiting for more included. A file or
+    // pipe ends cleanly; a terminal has no end of its own, so nothing more
+    // to read from one means it hung up.
     inputEnded_ = true;
-    inputEndStatus_ = count == 0 ? 0 : 1;
+    inputEndStatus_ = count == 0 && !inputIsTerminal_ ? 0 : 1;
     decoder_.expire(Clock::now() + std::chrono::hours(1));
 }
 
-// The next frame: the start-up scroll, if still owed, then every cell that
-// drawing touched since the last frame.
-void TerminalConsole::startFrame() {
+// The next frame: the start-up scroll, if still owed, then those of
+// `cells` that lie inside the window.
+void TerminalConsole::startFrame(const CellSet& cells) {
     frame_.assign(startPrefix_);
     startPrefix_.clear();
-    encoder_.encode(screen_, screen_.takeTouched(), frame_);
+    encoder_.encode(screen_, cells & inWindow_, frame_);
 }
 
+// While the terminal is too small, touched cells wait for the repaint that
+// follows its growing back.
 void TerminalConsole::flush() {
-    if (screen_.touched().none() && startPrefix_.empty()) return;
-    startFrame();
+    if (tooSmall_ || (screen_.touched().none() && startPrefix_.empty())) return;
+    startFrame(screen_.takeTouched());
     send(frame_);
-    session_.setExitPosition(screen_.position().row, screen_.position().column);
 }
 
-// After a stop the shell may have written anywhere: every cell the program
-// drew goes out again.
 void TerminalConsole::repaint() {
     encoder_.forget();
-    frame_.clear();
-    encoder_.encode(screen_, screen_.drawn(), frame_);
+    screen_.takeTouched();
+    startFrame(screen_.drawn());
     send(frame_);
 }
 
 void TerminalConsole::endProcess(int status) {
-    startFrame();
-    encoder_.encodeEnd(screen_, frame_);
+    if (tooSmall_) {
+        frame_.clear();
+        encoder_.forget();
+    } else {
+        startFrame(screen_.takeTouched());
+    }
+    encoder_.encodeEnd(exitPosition_, frame_);
     send(frame_);
     endStatus_ = status;
 }

@@ -3,44 +3,66 @@
 // key, the cells touched since the last wait go out in one write.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "console/cell_console.h"
 #include "console/frame_encoder.h"
 #include "console/key_decoder.h"
 #include "console/terminal_session.h"
+#include "console/terminal_size.h"
 
 namespace console {
 
 class TerminalConsole final : public CellConsole {
 public:
+    // While the terminal is smaller than `minimum`, nothing is drawn; keys
+    // are still read, and every drawn cell goes out again once it has grown.
     TerminalConsole(int inputFd, int outputFd, TerminalSession& session, TerminalStyle style,
-                    TerminalFamily family);
+                    TerminalFamily family, TerminalSize minimum);
 
-    // Asks the terminal where its cursor is; when it stands on row 25, rows 1
-    // to 24 scroll up one line before the first frame. No answer within a
-    // short time: no scroll. Keys typed meanwhile are kept.
-    void scrollIfCursorOnLastRow();
+    // Asks the terminal where its cursor is, waiting up to a second for the
+    // answer. On row 25, rows 1 to 24 scroll up one line before the first
+    // frame. The answer also decides where the end leaves the cursor. Keys
+    // typed meanwhile are kept.
+    void queryStartPosition();
 
     KeyText pollKey() override;
     void waitForInput() override;
+    // Every cell stays as it is; the cursor shows again where the shell's
+    // prompt covers neither the box nor the prompt line: at the start
+    // position when that lay on row 23 or lower, else at column 1 of row 23.
+    // A signal handler's end leaves it there too.
     void endProcess(int status) override;
 
     int endStatus() const { return endStatus_; }
 
 private:
-    void startFrame();
+    std::optional<CursorReport> awaitCursorReport();
+    void setExitPosition(Position position);
+    void startFrame(const CellSet& cells);
     void flush();
     void repaint();
+    void takeWake();
+    void takeSize(TerminalSize size);
     void readInput();
     KeyDecoder::Clock::time_point arrivalTime() const;
     bool send(const std::string& bytes);
 
     int inputFd_;
     int outputFd_;
+    bool inputIsTerminal_;
     TerminalSession& session_;
     FrameEncoder encoder_;
     KeyDecoder decoder_;
+    TerminalSize minimum_;
+    bool tooSmall_ = false;
+    // The cells inside the window: a cell past its edge would wrap onto the
+    // next row or be clamped onto the last one.
+    CellSet inWindow_;
+    // In the terminal's own rows and columns, which on a larger terminal
+    // may lie outside the 80x25 grid.
+    Position exitPosition_;
     std::string frame_;
     std::string startPrefix_;
     bool inputEnded_ = false;

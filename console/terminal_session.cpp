@@ -33,6 +33,7 @@ struct SessionState {
     volatile sig_atomic_t currentReset = 0;
     volatile sig_atomic_t active = 0;
     volatile sig_atomic_t repaint = 0;
+    volatile sig_atomic_t resized = 0;
     std::array<int, 2> wakePipe{-1, -1};
     std::terminate_handler previousTerminate = nullptr;
 };
@@ -108,6 +109,14 @@ void onContinue(int) {
     errno = savedErrno;
 }
 
+void onResize(int) {
+    const int savedErrno = errno;
+    state.resized = 1;
+    const char wake = 'w';
+    writeAll(state.wakePipe[1], &wake, 1);
+    errno = savedErrno;
+}
+
 void onTerminate() {
     putTerminalBack();
     state.active = 0;
@@ -163,11 +172,13 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
         state.raw.c_cc[VTIME] = 0;
     }
     state.repaint = 0;
+    state.resized = 0;
     state.active = 1;
     for (int signal : endingSignals) install(signal, onEndingSignal, SA_RESETHAND);
     for (int signal : crashSignals) install(signal, onEndingSignal, SA_RESETHAND);
     install(SIGTSTP, onStop, SA_RESTART);
     install(SIGCONT, onContinue, SA_RESTART);
+    install(SIGWINCH, onResize, SA_RESTART);
     state.previousTerminate = std::set_terminate(onTerminate);
     // A reader that went away shows as a failed write, not a silent death.
     install(SIGPIPE, SIG_IGN, 0);
@@ -192,6 +203,12 @@ bool TerminalSession::takeRepaint() {
     const bool repaint = state.repaint != 0;
     state.repaint = 0;
     return repaint;
+}
+
+bool TerminalSession::takeResize() {
+    const bool resized = state.resized != 0;
+    state.resized = 0;
+    return resized;
 }
 
 void TerminalSession::restore() {

@@ -1,6 +1,7 @@
 // The process-wide side of running on a terminal: raw mode and its undo,
 // the signal handlers that put the terminal back on every way out, and a
-// wake-up pipe that tells the key wait about a stop and continue.
+// wake-up pipe that tells the key wait about a stop and continue, or a
+// change of the terminal's size.
 //
 // Signal handlers can only reach process-wide state, so there is one
 // session per process; it is set up by TerminalSession's constructor and
@@ -21,15 +22,19 @@ public:
     TerminalSession& operator=(const TerminalSession&) = delete;
 
     // Where a signal handler leaves the cursor when it puts the terminal
-    // back: the print position as of the last frame. The handler also resets
-    // the attributes and shows the cursor.
+    // back: where the console's own end would leave it. The handler also
+    // resets the attributes and shows the cursor.
     void setExitPosition(int row, int column);
 
-    // The read end of the wake-up pipe: readable after a SIGCONT.
+    // The read end of the wake-up pipe: readable after a SIGCONT or a
+    // SIGWINCH.
     int wakeFd() const;
     // Drains the pipe; true when the terminal came back from a stop and
-    // every cell must be painted again.
+    // every cell must be painted again. Call it before takeResize(), so that
+    // a signal after the drain still leaves the pipe readable.
     bool takeRepaint();
+    // True once after the terminal's size changed (SIGWINCH).
+    bool takeResize();
 
     // Terminal modes back as they were found and the handlers removed.
     void restore();

@@ -25,9 +25,9 @@ std::string encodeTouched(FrameEncoder& encoder, CellScreen& screen) {
     return out;
 }
 
-std::string encodeEnd(FrameEncoder& encoder, const CellScreen& screen) {
+std::string encodeEnd(FrameEncoder& encoder, Position cursor) {
     std::string out;
-    encoder.encodeEnd(screen, out);
+    encoder.encodeEnd(cursor, out);
     return out;
 }
 
@@ -177,26 +177,22 @@ TEST(FrameEncoder, AfterForgetTheSameCellsGoOutInFullAgain) {
     EXPECT_EQ(repaint, first);
 }
 
-TEST(FrameEncoder, EndResetsAttributesAndShowsTheCursorAtThePrintPosition) {
+TEST(FrameEncoder, EndResetsAttributesAndShowsTheCursorWhereItIsTold) {
     CellScreen screen;
     FrameEncoder encoder(sixteenColors);
     screen.setColor(pc::lightGrey, pc::red, std::nullopt);
     screen.locate(20, 45, false);
     screen.printText("MENU", true);
     encodeTouched(encoder, screen);
-    EXPECT_EQ(encodeEnd(encoder, screen), "\x1b[0m\x1b[21H\x1b[?25h");
+    EXPECT_EQ(encodeEnd(encoder, {21, 1}), "\x1b[0m\x1b[21H\x1b[?25h");
 
     // Already there: no move. Shown is sent even when the terminal shows it.
     screen.locate(21, 1, true);
     encodeTouched(encoder, screen);
-    EXPECT_EQ(encodeEnd(encoder, screen), "\x1b[0m\x1b[?25h");
+    EXPECT_EQ(encodeEnd(encoder, {21, 1}), "\x1b[0m\x1b[?25h");
 
-    // A print that reached the edge leaves the position one past column 80.
-    screen.locate(2, 79, std::nullopt);
-    screen.printText("ab", false);
-    ASSERT_EQ(screen.position(), (Position{2, 81}));
-    encodeTouched(encoder, screen);
-    EXPECT_EQ(encodeEnd(encoder, screen), "\x1b[0m\x1b[2;80H\x1b[?25h");
+    // A larger terminal's own position, off the 80x25 grid.
+    EXPECT_EQ(encodeEnd(encoder, {40, 100}), "\x1b[0m\x1b[40;100H\x1b[?25h");
 
     // The colours after the end start from a reset again.
     screen.locate(3, 1, std::nullopt);
@@ -568,7 +564,7 @@ TEST_P(FrameEncoderDecoding, FramesShowOnTheTerminalCellForCell) {
     terminal.feed(repaint);
     EXPECT_TRUE(differences(terminal, screen).empty()) << printed(differences(terminal, screen));
 
-    terminal.feed(encodeEnd(encoder, screen));
+    terminal.feed(encodeEnd(encoder, {21, 1}));
     EXPECT_EQ(terminal.cursor, (Position{21, 1}));
     EXPECT_TRUE(terminal.cursorVisible);
     EXPECT_EQ(terminal.foreground, -1);

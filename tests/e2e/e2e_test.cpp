@@ -203,8 +203,8 @@ protected:
         session_ = std::make_unique<PtySession>(*screen_, RERE_BINARY, std::move(launch));
     }
 
-    bool waitUntilShows(const std::vector<BoxRow>& rows) {
-        return session_->pumpUntil([&] { return shows(*screen_, rows); });
+    bool waitUntilShows(const std::vector<BoxRow>& rows, std::chrono::milliseconds limit = 5s) {
+        return session_->pumpUntil([&] { return shows(*screen_, rows); }, limit);
     }
 
     bool waitUntilTitle(std::u32string_view title) {
@@ -246,13 +246,37 @@ TEST_F(RereOnTerminal, CursorOnLastRowScrollsRowsAboveItUpOneLine) {
     expectPrefillAround(screen(), 25, 25, 0);
 }
 
+// Over a slow link the answer to the start-up cursor query comes late; keys
+// typed before it are kept.
+TEST_F(RereOnTerminal, LateAnswerToTheCursorQueryStillScrollsOffTheLastRow) {
+    Launch launch;
+    launch.answerDelay = 400ms;
+    start(std::move(launch), 25, 1);
+    // Typed once the terminal no longer echoes, while the query waits.
+    ASSERT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }));
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows(pageCBox()));
+    expectBox(screen(), pageCBox());
+    expectTitleAndPrompt(screen());
+    expectPrefillAround(screen(), 1, 23, 1);
+    expectPrefillAround(screen(), 25, 25, 0);
+}
+
 TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
     Launch launch;
     launch.answersQueries = false;
     start(std::move(launch), 25, 1);
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    // Typed once the terminal no longer echoes, while the query waits.
+    ASSERT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }));
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows(pageCBox()));
     expectTitleAndPrompt(screen());
     expectPrefillAround(screen(), 1, 25, 0);
+
+    // Where the cursor started is not known: it ends under the prompt line.
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
 }
 
 TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
@@ -358,8 +382,64 @@ TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
     ASSERT_TRUE(status.has_value()) << "still running after ESC";
     EXPECT_TRUE(exitedWith(status, 0)) << "wait status " << *status;
     EXPECT_EQ(differences(before, screen().snapshot(), 80), "") << "cells changed by the exit";
-    EXPECT_EQ(screen().cursor(), (CursorState{.row = 20, .column = 1, .visible = true}));
+    EXPECT_EQ(screen().cursor(), (CursorState{.row = 23, .column = 1, .visible = true}));
     EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// The end leaves the cursor where a shell's prompt covers neither the box
+// nor the prompt line: where it started if that was under the prompt line,
+// else at the start of the row under it; the same on every way out.
+TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
+    struct Start {
+        int row;
+        int column;
+        CursorState atEnd;
+    };
+    const std::vector<Start> starts = {
+        {10, 40, {23, 1, true}},
+        {23, 30, {23, 30, true}},
+        {24, 80, {24, 80, true}},
+        {25, 7, {25, 7, true}},
+    };
+    enum class WayOut { escOnMenu, escOnPage, signal, endOfPipedInput };
+    const std::vector<std::pair<WayOut, const char*>> waysOut = {
+        {WayOut::escOnMenu, "ESC on the menu"},
+        {WayOut::escOnPage, "ESC on a page"},
+        {WayOut::signal, "SIGTERM"},
+        {WayOut::endOfPipedInput, "end of piped input"},
+    };
+    for (const Start& from : starts) {
+        for (const auto& [way, name] : waysOut) {
+            SCOPED_TRACE(std::string(name) + " after a start at row " + std::to_string(from.row) +
+                         ", column " + std::to_string(from.column));
+            if (way == WayOut::endOfPipedInput) {
+                // Nobody can answer where the cursor is: the start position
+                // is not known.
+                start(withInput(Input::pipe, "c"), from.row, from.column);
+                EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+                EXPECT_TRUE(shows(screen(), pageCBox()));
+                EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
+                continue;
+            }
+            start({}, from.row, from.column);
+            ASSERT_TRUE(waitUntilShows(menuBox()));
+            if (way == WayOut::escOnPage) {
+                session().type("c");
+                ASSERT_TRUE(waitUntilShows(pageCBox()));
+            }
+            const std::vector<Cell> before = screen().snapshot();
+            if (way == WayOut::signal) {
+                ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+                const std::optional<int> status = session().waitForEnd();
+                EXPECT_TRUE(status && *status >= 0 && WIFSIGNALED(*status));
+            } else {
+                session().type(escapeKey);
+                EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+            }
+            EXPECT_EQ(differences(before, screen().snapshot(), 80), "") << "cells changed by the end";
+            EXPECT_EQ(screen().cursor(), from.atEnd);
+        }
+    }
 }
 
 // Ending signals and crash signals alike: the terminal goes back as found,
@@ -410,6 +490,120 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
     session().type(escapeKey);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// While the window is too small for the help screen nothing is drawn, but
+// keys still work; once it has grown back, every cell the program drew is
+// right again, and no other cell is touched.
+TEST_F(RereOnTerminal, ResizeBelowTheMinimumPausesDrawingUntilTheWindowGrowsBack) {
+    struct Small {
+        int rows;
+        int columns;
+    };
+    for (const Small small : {Small{20, 50}, Small{21, 70}}) {
+        SCOPED_TRACE(std::to_string(small.columns) + "x" + std::to_string(small.rows));
+        start();
+        ASSERT_TRUE(waitUntilShows(menuBox()));
+        session().type("c");
+        ASSERT_TRUE(waitUntilShows(pageCBox()));
+
+        session().resize(small.rows, small.columns);
+        // Time for the program to take the new size in before the key.
+        session().pumpUntil([] { return false; }, 500ms);
+        const std::size_t writtenWhileSmall = session().bytesWritten();
+        session().type(" ");
+        session().pumpUntil([] { return false; }, 500ms);
+        EXPECT_EQ(session().bytesWritten(), writtenWhileSmall) << "drew on a too small window";
+
+        session().resize(25, 80);
+        const std::vector<Cell> grown = screen().snapshot();
+        ASSERT_TRUE(waitUntilShows(menuBox())) << "the space bar's menu is not shown";
+        expectBox(screen(), menuBox());
+        expectTitleAndPrompt(screen());
+        EXPECT_FALSE(screen().cursor().visible);
+        // The terminal kept the bottom rows and moved the rest up; what it
+        // shows outside the help screen is its own.
+        std::string touched;
+        int notBlank = 0;
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                if (drawnAtStart(row, column)) continue;
+                const Cell& before = grown[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
+                if (before.glyph != U' ') ++notBlank;
+                if (screen().cell(row, column) == before) continue;
+                touched += " " + std::to_string(row) + "," + std::to_string(column);
+            }
+        }
+        EXPECT_EQ(touched, "") << "cells the program never drew were changed";
+        EXPECT_GT(notBlank, 500) << "the terminal kept too little to tell a clear";
+    }
+}
+
+// A resize that keeps the window large enough repaints what the terminal
+// may have cut off.
+TEST_F(RereOnTerminal, ResizeThatStaysLargeEnoughRepaintsAtOnce) {
+    start();
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows(pageCBox()));
+    // Columns 41 to 59 of the box are cut off by the narrower window.
+    session().resize(25, 40);
+    session().resize(25, 80);
+    ASSERT_TRUE(waitUntilShows(pageCBox())) << "no repaint after the resize";
+    expectBox(screen(), pageCBox());
+    expectTitleAndPrompt(screen());
+}
+
+// Row 24 of the start-up scroll is 80 cells wide; on a narrower or shorter
+// window, nothing is sent past its edges, where the terminal would wrap or
+// clamp it onto other rows.
+TEST_F(RereOnTerminal, NothingIsSentPastTheWindowsEdges) {
+    struct Case {
+        const char* name;
+        Launch launch;
+        int rows;  // after a resize, which repaints
+        int columns;
+    };
+    const std::vector<Case> cases = {
+        {"60 columns", ofSize(25, 60), 25, 60},
+        {"80x25, then 80x22", {}, 22, 80},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        start(test.launch, 25, 1);
+        ASSERT_TRUE(waitUntilShows(menuBox()));
+        if (test.rows != test.launch.rows || test.columns != test.launch.columns) {
+            session().resize(test.rows, test.columns);
+            session().pumpUntil([] { return false; }, 500ms);
+        }
+        expectBox(screen(), menuBox());
+        expectTitleAndPrompt(screen());
+        if (test.rows == 25) {
+            std::string lastRow;
+            for (int column = 1; column <= test.columns; ++column) lastRow += utf8(prefillGlyph(25, column));
+            EXPECT_EQ(screen().text(25, 1, test.columns), lastRow);
+        }
+    }
+}
+
+// A terminal that went away is a failure, even where its SIGHUP is ignored.
+TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP not ignored");
+        Launch launch;
+        launch.ignoresHangUp = ignored;
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows(menuBox()));
+        session().hangUp();
+        const std::optional<int> status = session().waitForEnd(5s);
+        ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
+        if (ignored) {
+            EXPECT_TRUE(exitedWith(status, 1)) << "wait status " << *status;
+        } else {
+            EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP)
+                << "wait status " << *status;
+        }
+    }
 }
 
 TEST_F(RereOnTerminal, InputThatIsNotATerminalEndsWithStatusZeroAtItsEnd) {

@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -78,6 +80,7 @@ void tell(int fd, int value) {
 struct LauncherPlan {
     int slave;
     Input input;
+    bool ignoresHangUp;
     int inputRead;
     int inputWrite;
     int errorWrite;
@@ -103,6 +106,7 @@ struct LauncherPlan {
     }
     ::dup2(plan.errorWrite, STDERR_FILENO);
     for (const int fd : *plan.closedDescriptors) ::close(fd);
+    ::signal(SIGHUP, plan.ignoresHangUp ? SIG_IGN : SIG_DFL);
     ::execve(plan.argv[0], plan.argv, plan.envp);
     ::_exit(127);
 }
@@ -115,6 +119,8 @@ struct LauncherPlan {
     if (program < 0) ::_exit(125);
     if (program == 0) execProgram(plan);
     ::setpgid(program, program);
+    // Outlives a hang-up, to report how the program ended.
+    ::signal(SIGHUP, SIG_IGN);
     if (plan.inputWrite >= 0) ::close(plan.inputWrite);
     if (plan.inputRead >= 0) ::close(plan.inputRead);
     ::close(plan.errorWrite);
@@ -133,7 +139,7 @@ struct LauncherPlan {
 }  // namespace
 
 PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
-    : screen_(screen), answersQueries_(launch.answersQueries) {
+    : screen_(screen), answersQueries_(launch.answersQueries), answerDelay_(launch.answerDelay) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(launch.rows);
     size.ws_col = static_cast<unsigned short>(launch.columns);
@@ -160,8 +166,9 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
         ::close(master_);
         ::close(events.read);
         ::close(errors.read);
-        runLauncher({slave_, launch.input, input.read, input.write, errors.write, events.write,
-                     argv.data(), envp.data(), &launch.closedDescriptors});
+        runLauncher({slave_, launch.input, launch.ignoresHangUp, input.read, input.write,
+                     errors.write, events.write, argv.data(), envp.data(),
+                     &launch.closedDescriptors});
     }
     ::close(events.write);
     ::close(errors.write);
@@ -193,6 +200,19 @@ PtySession::~PtySession() {
 
 void PtySession::type(std::string_view bytes) { writeAll(master_, bytes); }
 
+void PtySession::resize(int rows, int columns) {
+    screen_.resize(rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    check(::ioctl(master_, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
+}
+
+void PtySession::hangUp() {
+    ::kill(-programPid_, SIGHUP);
+    closeFd(master_);
+}
+
 bool PtySession::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
     for (;;) {
@@ -203,8 +223,10 @@ bool PtySession::pumpUntil(const std::function<bool()>& done, std::chrono::milli
             while (::poll(&terminal, 1, quietAfterEnd.count()) > 0) readTerminal();
             return done();
         }
-        const int timeout = millisecondsUntil(deadline);
+        passDueAnswers();
+        int timeout = millisecondsUntil(deadline);
         if (timeout == 0) return false;
+        if (!delayedAnswers_.empty()) timeout = std::min(timeout, millisecondsUntil(answersDue_));
         std::array<pollfd, 2> watched{{{master_, POLLIN, 0}, {events_, POLLIN, 0}}};
         const int ready = ::poll(watched.data(), watched.size(), timeout);
         if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
@@ -241,7 +263,16 @@ void PtySession::readTerminal() {
 
 void PtySession::passAnswers() {
     const std::string answers = screen_.takeAnswers();
-    if (answersQueries_) writeAll(master_, answers);
+    if (!answersQueries_ || answers.empty()) return;
+    if (delayedAnswers_.empty()) answersDue_ = Clock::now() + answerDelay_;
+    delayedAnswers_ += answers;
+    passDueAnswers();
+}
+
+void PtySession::passDueAnswers() {
+    if (delayedAnswers_.empty() || Clock::now() < answersDue_) return;
+    writeAll(master_, delayedAnswers_);
+    delayedAnswers_.clear();
 }
 
 void PtySession::readEvents() {

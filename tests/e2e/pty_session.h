@@ -42,6 +42,10 @@ struct Launch {
     std::vector<std::string> arguments;
     // Standard descriptors the program starts without, as after `<&-`.
     std::vector<int> closedDescriptors;
+    // How long the answers take to come back, as over a slow link.
+    std::chrono::milliseconds answerDelay{0};
+    // Started with SIGHUP ignored, as nohup starts a program.
+    bool ignoresHangUp = false;
 };
 
 // The terminal's modes as tcgetattr reports them, field by field (the
@@ -72,6 +76,14 @@ public:
     // Bytes as a user's keys would send them.
     void type(std::string_view bytes);
 
+    // The user resizes the window: the screen first, then the terminal's
+    // size, which sends SIGWINCH to the program.
+    void resize(int rows, int columns);
+
+    // The terminal window closes: the program's group gets SIGHUP, then the
+    // terminal goes away.
+    void hangUp();
+
     // Passes what the program writes to the screen, and the screen's answers
     // back, until `done` holds or `limit` has passed; returns `done()`. It is
     // tested again whenever bytes arrive or the program stops, continues or
@@ -97,6 +109,7 @@ private:
     void readTerminal();
     void readEvents();
     void passAnswers();
+    void passDueAnswers();
 
     VtermScreen& screen_;
     int master_ = -1;
@@ -108,6 +121,10 @@ private:
     bool stopped_ = false;
     std::optional<int> waitStatus_;
     bool answersQueries_;
+    std::chrono::milliseconds answerDelay_;
+    // Answers on their way back, and when they arrive.
+    std::string delayedAnswers_;
+    std::chrono::steady_clock::time_point answersDue_{};
     TerminalModes modesAtStart_;
     std::string errorText_;
     std::size_t bytesWritten_ = 0;

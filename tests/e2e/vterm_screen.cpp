@@ -87,6 +87,13 @@ void VtermScreen::feed(std::string_view bytes) {
     vterm_screen_flush_damage(screen_);
 }
 
+void VtermScreen::resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(terminal_, rows, columns);
+    vterm_screen_flush_damage(screen_);
+}
+
 std::string VtermScreen::takeAnswers() {
     std::string taken;
     taken.swap(answers_);

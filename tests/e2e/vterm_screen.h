@@ -47,6 +47,10 @@ public:
     int rows() const { return rows_; }
     int columns() const { return columns_; }
 
+    // The window changes size: cells past the new edges are cut, new ones
+    // come blank, as the terminal itself does it.
+    void resize(int rows, int columns);
+
     // Bytes as a program would write them to the terminal.
     void feed(std::string_view bytes);
     // What the terminal has answered since the last call (e.g. "\x1b[3;10R").

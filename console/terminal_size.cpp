@@ -1,0 +1,15 @@
+#include "console/terminal_size.h"
+
+#include <sys/ioctl.h>
+
+namespace console {
+
+TerminalSize terminalSize(int fd) {
+    winsize size{};
+    if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return {};
+    }
+    return {size.ws_col, size.ws_row};
+}
+
+}  // namespace console
