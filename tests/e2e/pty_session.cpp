@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -78,6 +80,7 @@ void tell(int fd, int value) {
 struct LauncherPlan {
     int slave;
     Input input;
+    const std::vector<int>* ignoredSignals;
     int inputRead;
     int inputWrite;
     int errorWrite;
@@ -101,6 +104,10 @@ struct LauncherPlan {
         ::dup2(plan.inputRead, STDIN_FILENO);
     }
     ::dup2(plan.errorWrite, STDERR_FILENO);
+    for (int signal : *plan.ignoredSignals) ::signal(signal, SIG_IGN);
+    // The tests end the program by crash signals on purpose: no core files.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     ::execve(plan.argv[0], plan.argv, plan.envp);
     ::_exit(127);
 }
@@ -156,8 +163,8 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
         ::close(master_);
         ::close(events.read);
         ::close(errors.read);
-        runLauncher({slave_, launch.input, input.read, input.write, errors.write, events.write,
-                     argv.data(), envp.data()});
+        runLauncher({slave_, launch.input, &launch.ignoredSignals, input.read, input.write,
+                     errors.write, events.write, argv.data(), envp.data()});
     }
     ::close(events.write);
     ::close(errors.write);
@@ -213,6 +220,25 @@ bool PtySession::pumpUntil(const std::function<bool()>& done, std::chrono::milli
 std::optional<int> PtySession::waitForEnd(std::chrono::milliseconds limit) {
     pumpUntil([] { return false; }, limit);
     return waitStatus_;
+}
+
+std::optional<int> PtySession::waitForEndWithoutReading(std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!ended()) {
+        const int timeout = millisecondsUntil(deadline);
+        if (timeout == 0) break;
+        pollfd events{events_, POLLIN, 0};
+        const int ready = ::poll(&events, 1, timeout);
+        if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
+        if (ready > 0) readEvents();
+    }
+    return waitStatus_;
+}
+
+int PtySession::unreadInput() const {
+    int count = 0;
+    check(::ioctl(slave_, FIONREAD, &count) == 0, "FIONREAD");
+    return count;
 }
 
 TerminalModes PtySession::modes() const { return readModes(slave_); }

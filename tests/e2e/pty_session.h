@@ -38,6 +38,8 @@ struct Launch {
     std::string pipedInput;
     // False for a terminal that never answers a query.
     bool answersQueries = true;
+    // Signals the program starts with ignored, as under nohup.
+    std::vector<int> ignoredSignals;
 };
 
 // The terminal's modes as tcgetattr reports them, field by field (the
@@ -78,6 +80,12 @@ public:
     // Waits for the end and passes on all the program wrote before it;
     // returns the wait status, empty if the program still runs at `limit`.
     std::optional<int> waitForEnd(std::chrono::milliseconds limit = 2s);
+    // The same, for a terminal that has stopped reading: nothing the program
+    // writes is taken meanwhile.
+    std::optional<int> waitForEndWithoutReading(std::chrono::milliseconds limit = 2s);
+
+    // How many typed bytes the program has not read yet.
+    int unreadInput() const;
 
     // The modes of the terminal now, and as they were before the program ran.
     TerminalModes modes() const;
