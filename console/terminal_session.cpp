@@ -322,8 +322,9 @@ bool TerminalSession::takeRepaint() {
 // needs or, once the signals are let through, the old action and a terminal
 // already restored.
 void TerminalSession::restore() {
-    SignalsHeld held;
+    // Only what ends the process clears it behind our back.
     if (!state.active) return;
+    SignalsHeld held;
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
     for (int signal = 1; signal < NSIG; ++signal) {
         if (state.installed[signal]) ::sigaction(signal, &state.previousActions[signal], nullptr);

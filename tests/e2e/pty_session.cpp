@@ -155,6 +155,10 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
     std::vector<char*> argv{binary.data(), nullptr};
     std::vector<char*> envp;
     for (std::string& variable : launch.environment) envp.push_back(variable.data());
+    // In a sanitizer build the crash signals stay with the program's own
+    // handlers, which are what the tests look at.
+    std::string sanitizer = "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    envp.push_back(sanitizer.data());
     envp.push_back(nullptr);
 
     launcherPid_ = ::fork();
