@@ -6,8 +6,8 @@
 #include <string.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -426,22 +426,24 @@ class RereEndedBySignal : public RereOnTerminal, public ::testing::WithParamInte
 protected:
     void sendAt(Moment moment) {
         const int signal = GetParam();
-        std::string moved;
+        std::string when;
         start();
         switch (moment) {
             case Moment::atRest:
                 ASSERT_TRUE(waitUntilShows(menuBox()));
                 break;
             case Moment::startUp: {
-                const std::chrono::milliseconds delay{pick(0, 60)};
-                moved = std::to_string(delay.count()) + " ms after the start";
+                // The session and the first frame come within the first
+                // few milliseconds.
+                const std::chrono::milliseconds delay{pick(0, 15)};
+                when = std::to_string(delay.count()) + " ms after the start";
                 session().pumpUntil([] { return false; }, delay);
                 break;
             }
             case Moment::midBurst: {
                 ASSERT_TRUE(waitUntilShows(menuBox()));
                 const int keys = pick(1, 16);
-                moved = "after " + std::to_string(keys) + " keys";
+                when = "after " + std::to_string(keys) + " keys";
                 for (int key = 0; key < keys; ++key) {
                     session().type(key % 2 == 0 ? "c" : " ");
                     std::this_thread::sleep_for(300us);
@@ -453,13 +455,13 @@ protected:
                 // Around the moment the lone ESC is decided and rere ends.
                 const std::chrono::microseconds delay =
                     console::KeyDecoder::escapeTimeout + std::chrono::microseconds{pick(-3000, 3000)};
-                moved = std::to_string(delay.count()) + " us after ESC";
+                when = std::to_string(delay.count()) + " us after ESC";
                 session().type(escapeKey);
                 std::this_thread::sleep_for(delay);
                 break;
             }
         }
-        SCOPED_TRACE(std::string(momentName(moment)) + ", " + moved);
+        SCOPED_TRACE(std::string(momentName(moment)) + ", " + when);
         if (::kill(session().pid(), signal) != 0) {
             ASSERT_TRUE(errno == ESRCH && moment == Moment::duringExit) << ::strerror(errno);
         }
