@@ -1,30 +1,77 @@
 #include "console/terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
-#include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "console/default_signal_actions.h"
 
 namespace console {
 namespace {
 
-// Everything here is read by signal handlers, which may use nothing but
-// async-signal-safe calls: write, tcsetattr, sigaction, raise.
-struct ResetString {
-    std::array<char, 64> bytes{};
-    int length = 0;
+// What a handler writes to leave the screen usable, put together ahead of
+// time because a handler may not format or allocate.
+class ResetString {
+public:
+    void clear() { length_ = 0; }
+    void append(std::string_view text) {
+        for (char byte : text) {
+            if (length_ < bytes_.size()) bytes_[length_++] = byte;
+        }
+    }
+    void append(int number) {
+        const auto [end, error] =
+            std::to_chars(bytes_.data() + length_, bytes_.data() + bytes_.size(), number);
+        if (error == std::errc{}) length_ = static_cast<std::size_t>(end - bytes_.data());
+    }
+    const char* data() const { return bytes_.data(); }
+    std::size_t size() const { return length_; }
+
+private:
+    std::array<char, 256> bytes_{};
+    std::size_t length_ = 0;
 };
 
+// The one place the reset is made: attributes off, the cursor at the exit
+// position (none before the first frame: the cursor stays where the user
+// had it) and shown.
+void composeReset(ResetString& reset, int row, int column) {
+    reset.clear();
+    reset.append("\x1b[0m");
+    if (row > 0 && column > 0) {
+        reset.append("\x1b[");
+        reset.append(row);
+        reset.append(";");
+        reset.append(column);
+        reset.append("H");
+    }
+    reset.append("\x1b[?25h");
+}
+
+// Everything here is read by signal handlers, which may use nothing but
+// async-signal-safe calls: write, poll, tcflush, tcsetattr, sigaction,
+// sigprocmask, raise.
 struct SessionState {
+    bool inUse = false;
     int modesFd = -1;
     int outputFd = -1;
+    // The output terminal opened a second time, non-blocking: see
+    // writeWithoutWaiting().
+    int nonBlockingOutputFd = -1;
     bool haveModes = false;
     termios found{};
     termios raw{};
@@ -36,30 +83,63 @@ struct SessionState {
     volatile sig_atomic_t resized = 0;
     std::array<int, 2> wakePipe{-1, -1};
     std::terminate_handler previousTerminate = nullptr;
+    std::array<struct sigaction, NSIG> previousActions{};
+    std::array<bool, NSIG> installed{};
 };
 
 SessionState state;
 
-constexpr std::array endingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array crashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int signalSlots = 65;
-std::array<struct sigaction, signalSlots> previousActions{};
-std::array<bool, signalSlots> installed{};
+// Blocks every signal for the life of the object: what runs meanwhile
+// happens whole, as seen by a handler. A signal that comes meanwhile is
+// delivered when the old mask is back.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
-void writeAll(int fd, const char* bytes, int length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, static_cast<size_t>(length));
-        if (written < 0 && errno == EINTR) continue;
+private:
+    sigset_t previous_;
+};
+
+// A handler must never wait for the terminal: one that has stopped reading
+// (a stopped emulator, a full queue) would keep the process from ending for
+// as long as it waits. The caller has already dropped what the terminal has
+// not taken, so the reset normally fits. It goes out once through a
+// descriptor of its own with O_NONBLOCK: setting O_NONBLOCK on the
+// inherited descriptor would change the open file it shares with the shell,
+// which would then see failed writes. Without that descriptor (the output
+// is no terminal, or could not be opened again) the reset is written only
+// if poll() says the output takes it now, or it is skipped.
+void writeWithoutWaiting(const ResetString& reset) {
+    int fd = state.nonBlockingOutputFd;
+    if (fd < 0) {
+        pollfd output{state.outputFd, POLLOUT, 0};
+        if (::poll(&output, 1, 0) != 1 || !(output.revents & POLLOUT)) return;
+        fd = state.outputFd;
+    }
+    const char* next = reset.data();
+    std::size_t left = reset.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, left);
         if (written <= 0) return;
-        bytes += written;
-        length -= static_cast<int>(written);
+        next += written;
+        left -= static_cast<std::size_t>(written);
     }
 }
 
+// The terminal as it was found, from a handler. Output the terminal has not
+// taken yet is dropped: the process is leaving or stopping, and that output
+// would only hold the reset back.
 void putTerminalBack() {
     if (!state.active) return;
-    const ResetString& reset = state.resets[state.currentReset];
-    writeAll(state.outputFd, reset.bytes.data(), reset.length);
+    ::tcflush(state.outputFd, TCOFLUSH);
+    writeWithoutWaiting(state.resets[state.currentReset]);
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
 }
 
@@ -67,16 +147,17 @@ void takeTerminalAgain() {
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.raw);
     state.repaint = 1;
     const char wake = 'c';
-    writeAll(state.wakePipe[1], &wake, 1);
+    [[maybe_unused]] const ssize_t ignored = ::write(state.wakePipe[1], &wake, 1);
 }
 
-// Ends the process by the signal it got, as if no handler had been there:
-// the handler is reset to the default on entry, and the raised signal is
-// delivered once the handler returns.
+// Ends the process by the signal it got, as if no handler had been there.
+// Every signal is held while a handler runs, so the raised one is delivered,
+// to the old action, once this returns; the interrupted code never resumes.
 void onEndingSignal(int signal) {
     const int savedErrno = errno;
     putTerminalBack();
     state.active = 0;
+    ::sigaction(signal, &state.previousActions[signal], nullptr);
     ::raise(signal);
     errno = savedErrno;
 }
@@ -97,7 +178,7 @@ void onStop(int) {
     // Here the shell has continued the process.
     ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
-    takeTerminalAgain();
+    if (state.active) takeTerminalAgain();
     errno = savedErrno;
 }
 
@@ -109,47 +190,77 @@ void onContinue(int) {
     errno = savedErrno;
 }
 
+// The window changed size: the key wait reads the new size and repaints.
 void onResize(int) {
     const int savedErrno = errno;
     state.resized = 1;
     const char wake = 'w';
-    writeAll(state.wakePipe[1], &wake, 1);
+    [[maybe_unused]] const ssize_t ignored = ::write(state.wakePipe[1], &wake, 1);
     errno = savedErrno;
 }
 
 void onTerminate() {
-    putTerminalBack();
-    state.active = 0;
+    {
+        SignalsHeld held;
+        putTerminalBack();
+        state.active = 0;
+    }
     if (state.previousTerminate) state.previousTerminate();
     std::abort();
 }
 
-void install(int signal, void (*handler)(int), int flags) {
+// One sigaction() call, which also returns the old action. A signal that
+// the parent told us to ignore (nohup, a background job) is put back to
+// ignored at once; the caller holds every signal, so none can reach the
+// handler in between, and one that came meanwhile is dropped by the
+// ignore.
+void install(int signal, void (*handler)(int), int flags, bool keepIgnored = true) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
-    ::sigemptyset(&action.sa_mask);
-    struct sigaction previous {};
-    ::sigaction(signal, nullptr, &previous);
-    // A signal that the parent told us to ignore (nohup, a background job)
-    // stays ignored.
-    if (previous.sa_handler == SIG_IGN && signal != SIGCONT) return;
-    ::sigaction(signal, &action, &previousActions[signal]);
-    installed[signal] = true;
+    ::sigfillset(&action.sa_mask);
+    struct sigaction& previous = state.previousActions[signal];
+    // Fails for what the C library keeps for itself (two real-time signals
+    // of its threads).
+    if (::sigaction(signal, &action, &previous) != 0) return;
+    if (keepIgnored && previous.sa_handler == SIG_IGN && handler != SIG_IGN) {
+        ::sigaction(signal, &previous, nullptr);
+        return;
+    }
+    state.installed[signal] = true;
 }
 
-void setReset(ResetString& reset, int row, int column) {
-    const int length = std::snprintf(reset.bytes.data(), reset.bytes.size(),
-                                     "\x1b[0m\x1b[%d;%dH\x1b[?25h", row, column);
-    reset.length = length > 0 ? length : 0;
+int openNonBlocking(int outputFd) {
+    if (::isatty(outputFd) != 1) return -1;
+    std::array<char, 256> name{};
+    if (::ttyname_r(outputFd, name.data(), name.size()) != 0) return -1;
+    const int fd = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat opened {};
+    struct stat original {};
+    if (::fstat(fd, &opened) == 0 && ::fstat(outputFd, &original) == 0 &&
+        opened.st_rdev == original.st_rdev) {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
 }
 
 }  // namespace
 
 TerminalSession::TerminalSession(int modesFd, int outputFd) {
+    // A second session would save the first one's raw modes as the modes to
+    // go back to.
+    if (state.inUse) throw std::logic_error("a terminal session is already running");
+    state.inUse = true;
     state.modesFd = modesFd;
     state.outputFd = outputFd;
-    setReset(state.resets[0], 1, 1);
+    composeReset(state.resets[0], 0, 0);
     state.currentReset = 0;
     if (::pipe(state.wakePipe.data()) == 0) {
         for (int fd : state.wakePipe) {
@@ -157,6 +268,8 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
             ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
+    state.nonBlockingOutputFd = openNonBlocking(outputFd);
+    state.haveModes = false;
     if (modesFd >= 0 && ::tcgetattr(modesFd, &state.found) == 0) {
         state.haveModes = true;
         state.raw = state.found;
@@ -173,24 +286,35 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     }
     state.repaint = 0;
     state.resized = 0;
+
+    SignalsHeld held;
     state.active = 1;
-    for (int signal : endingSignals) install(signal, onEndingSignal, SA_RESETHAND);
-    for (int signal : crashSignals) install(signal, onEndingSignal, SA_RESETHAND);
+    // Every signal that would end the process puts the terminal back first.
+    // SIGKILL cannot be caught; SIGPIPE is ignored below.
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (!endsTheProcessByDefault(signal) || signal == SIGKILL || signal == SIGPIPE) continue;
+        install(signal, onEndingSignal, 0);
+    }
     install(SIGTSTP, onStop, SA_RESTART);
-    install(SIGCONT, onContinue, SA_RESTART);
+    // The terminal is taken back after any stop, even one the parent
+    // ignores SIGCONT for.
+    install(SIGCONT, onContinue, SA_RESTART, false);
     install(SIGWINCH, onResize, SA_RESTART);
-    state.previousTerminate = std::set_terminate(onTerminate);
     // A reader that went away shows as a failed write, not a silent death.
     install(SIGPIPE, SIG_IGN, 0);
+    state.previousTerminate = std::set_terminate(onTerminate);
     // TCSANOW, not TCSAFLUSH: keys typed before the start are kept.
     if (state.haveModes) ::tcsetattr(modesFd, TCSANOW, &state.raw);
 }
 
-TerminalSession::~TerminalSession() { restore(); }
+TerminalSession::~TerminalSession() {
+    restore();
+    state.inUse = false;
+}
 
 void TerminalSession::setExitPosition(int row, int column) {
     const int next = 1 - state.currentReset;
-    setReset(state.resets[next], row, column);
+    composeReset(state.resets[next], row, column);
     state.currentReset = next;
 }
 
@@ -211,19 +335,24 @@ bool TerminalSession::takeResize() {
     return resized;
 }
 
+
+// With every signal held, the modes go back before the handlers go: a
+// signal that comes at any moment of it finds either a handler with all it
+// needs or, once the signals are let through, the old action and a terminal
+// already restored.
 void TerminalSession::restore() {
+    // Only what ends the process clears it behind our back.
     if (!state.active) return;
-    state.active = 0;
-    for (int signal = 0; signal < signalSlots; ++signal) {
-        if (installed[signal]) ::sigaction(signal, &previousActions[signal], nullptr);
-        installed[signal] = false;
+    SignalsHeld held;
+    if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (state.installed[signal]) ::sigaction(signal, &state.previousActions[signal], nullptr);
+        state.installed[signal] = false;
     }
     std::set_terminate(state.previousTerminate);
-    if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
-    for (int& fd : state.wakePipe) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
+    state.active = 0;
+    for (int& fd : state.wakePipe) closeFd(fd);
+    closeFd(state.nonBlockingOutputFd);
 }
 
 }  // namespace console

@@ -4,8 +4,16 @@
 // change of the terminal's size.
 //
 // Signal handlers can only reach process-wide state, so there is one
-// session per process; it is set up by TerminalSession's constructor and
-// torn down, safely twice, by restore() and its destructor.
+// session per process: it is set up by TerminalSession's constructor and
+// torn down, safely twice, by restore() and its destructor. A second
+// session while one exists throws std::logic_error.
+//
+// Every signal whose default would end the process (all but SIGKILL, which
+// nothing can catch, and SIGPIPE, which is ignored) first drops the output
+// the terminal has not taken, writes the reset without waiting, puts the
+// modes back and then ends the process by that signal. Signals the parent
+// ignored stay ignored. SIGTSTP does the same and stops; SIGCONT takes raw
+// mode back and asks for a repaint. std::terminate puts the terminal back.
 #pragma once
 
 #include <string_view>
@@ -36,7 +44,9 @@ public:
     // True once after the terminal's size changed (SIGWINCH).
     bool takeResize();
 
-    // Terminal modes back as they were found and the handlers removed.
+    // Terminal modes back as they were found and the handlers removed, with
+    // every signal held meanwhile. Writes nothing: the console's last frame
+    // has already reset the attributes and shown the cursor.
     void restore();
 };
 

@@ -6,14 +6,21 @@
 #include <string.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "console/default_signal_actions.h"
+#include "console/key_decoder.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/vterm_screen.h"
 
@@ -210,6 +217,22 @@ protected:
     bool waitUntilTitle(std::u32string_view title) {
         const int last = 22 + static_cast<int>(title.size());
         return session_->pumpUntil([&] { return screen_->text(8, 23, last) == utf8(title); });
+    }
+
+    // Types keys that each redraw the box, without reading what rere
+    // writes, until rere stops taking the keys: its write waits for the
+    // terminal.
+    bool blockOutput() {
+        const auto giveUp = std::chrono::steady_clock::now() + 5s;
+        for (int key = 0; std::chrono::steady_clock::now() < giveUp; ++key) {
+            session_->type(key % 2 == 0 ? "c" : " ");
+            std::this_thread::sleep_for(1ms);
+            const int waiting = session_->unreadInput();
+            if (waiting == 0) continue;
+            std::this_thread::sleep_for(200ms);
+            if (session_->unreadInput() >= waiting) return true;
+        }
+        return false;
     }
 
     VtermScreen& screen() { return *screen_; }
@@ -442,30 +465,151 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
     }
 }
 
-// Ending signals and crash signals alike: the terminal goes back as found,
-// then the process dies by the signal it got, as it would have without us.
-class RereEndedBySignal : public RereOnTerminal, public ::testing::WithParamInterface<int> {};
-
-TEST_P(RereEndedBySignal, RestoresTheTerminalAndEndsByThatSignal) {
-    const int signal = GetParam();
-    start();
-    ASSERT_TRUE(waitUntilShows(menuBox()));
-    ASSERT_EQ(::kill(session().pid(), signal), 0);
-    const std::optional<int> status = session().waitForEnd();
-    ASSERT_TRUE(status.has_value()) << "still running after " << ::strsignal(signal);
-    EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
-        << "wait status " << *status;
-    EXPECT_EQ(session().modes(), session().modesAtStart());
-    EXPECT_TRUE(screen().cursor().visible);
-    expectBox(screen(), menuBox());
+// Every signal whose default action ends the process and that a program
+// can catch. SIGPIPE is not among them, as rere ignores it; nor are the
+// real-time signals the C library keeps for itself, which no program can
+// catch.
+std::vector<int> endingSignals() {
+    std::vector<int> found;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (!console::endsTheProcessByDefault(signal) || signal == SIGKILL || signal == SIGPIPE) {
+            continue;
+        }
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0) found.push_back(signal);
+    }
+    return found;
 }
 
-INSTANTIATE_TEST_SUITE_P(EndingAndCrashSignals, RereEndedBySignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,
-                                           SIGFPE, SIGILL, SIGABRT),
+std::string signalName(int signal) {
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX) return "RTMIN_" + std::to_string(signal - SIGRTMIN);
+    return ::sigabbrev_np(signal);
+}
+
+// Where in rere's life a signal comes.
+enum class Moment { atRest, startUp, midBurst, duringExit };
+
+std::string_view momentName(Moment moment) {
+    switch (moment) {
+        case Moment::atRest: return "at rest";
+        case Moment::startUp: return "during the start";
+        case Moment::midBurst: return "during a burst of keys";
+        case Moment::duringExit: return "during the exit";
+    }
+    return "";
+}
+
+// Whatever the moment, the terminal goes back as found, then the process
+// dies by the signal it got, as it would have without rere's handlers. A
+// signal during the exit may also come too late and find it already gone.
+class RereEndedBySignal : public RereOnTerminal, public ::testing::WithParamInterface<int> {
+protected:
+    void sendAt(Moment moment) {
+        const int signal = GetParam();
+        std::string when;
+        start();
+        switch (moment) {
+            case Moment::atRest:
+                ASSERT_TRUE(waitUntilShows(menuBox()));
+                break;
+            case Moment::startUp: {
+                // The session and the first frame come within the first
+                // few milliseconds.
+                const std::chrono::milliseconds delay{pick(0, 15)};
+                when = std::to_string(delay.count()) + " ms after the start";
+                session().pumpUntil([] { return false; }, delay);
+                break;
+            }
+            case Moment::midBurst: {
+                ASSERT_TRUE(waitUntilShows(menuBox()));
+                const int keys = pick(1, 16);
+                when = "after " + std::to_string(keys) + " keys";
+                for (int key = 0; key < keys; ++key) {
+                    session().type(key % 2 == 0 ? "c" : " ");
+                    std::this_thread::sleep_for(300us);
+                }
+                break;
+            }
+            case Moment::duringExit: {
+                ASSERT_TRUE(waitUntilShows(menuBox()));
+                // Around the moment the lone ESC is decided and rere ends.
+                const std::chrono::microseconds delay =
+                    console::KeyDecoder::escapeTimeout + std::chrono::microseconds{pick(-3000, 3000)};
+                when = std::to_string(delay.count()) + " us after ESC";
+                session().type(escapeKey);
+                std::this_thread::sleep_for(delay);
+                break;
+            }
+        }
+        SCOPED_TRACE(std::string(momentName(moment)) + ", " + when);
+        if (::kill(session().pid(), signal) != 0) {
+            ASSERT_TRUE(errno == ESRCH && moment == Moment::duringExit) << ::strerror(errno);
+        }
+        const std::optional<int> status = session().waitForEnd();
+        ASSERT_TRUE(status.has_value()) << "still running after " << ::strsignal(signal);
+        const bool endedBySignal = *status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
+        const bool endedBefore = moment == Moment::duringExit && exitedWith(status, 0);
+        EXPECT_TRUE(endedBySignal || endedBefore) << "wait status " << *status;
+        EXPECT_EQ(session().modes(), session().modesAtStart());
+        EXPECT_TRUE(screen().cursor().visible);
+        if (moment == Moment::atRest) expectBox(screen(), menuBox());
+    }
+
+private:
+    int pick(int least, int most) { return std::uniform_int_distribution{least, most}(random_); }
+
+    std::mt19937 random_{std::random_device{}()};
+};
+
+TEST_P(RereEndedBySignal, RestoresTheTerminalAndEndsByThatSignal) {
+    for (Moment moment : {Moment::atRest, Moment::startUp, Moment::midBurst, Moment::duringExit}) {
+        sendAt(moment);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, RereEndedBySignal, ::testing::ValuesIn(endingSignals()),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(::sigabbrev_np(info.param));
+                             return signalName(info.param);
                          });
+
+TEST_F(RereOnTerminal, SignalsTheParentIgnoredStayIgnored) {
+    Launch launch;
+    launch.ignoredSignals = {SIGHUP, SIGUSR1};
+    start(std::move(launch));
+    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_EQ(::kill(session().pid(), SIGHUP), 0);
+    ASSERT_EQ(::kill(session().pid(), SIGUSR1), 0);
+    // The signals are delivered before rere gets to the key.
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows(pageCBox())) << "gone after an ignored signal";
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// A terminal that has stopped reading (a stopped emulator, flow control)
+// leaves rere waiting in a write; a signal still ends it at once.
+TEST_F(RereOnTerminal, SignalEndsRereWhileTheTerminalDoesNotRead) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalName(signal));
+        start();
+        ASSERT_TRUE(waitUntilShows(menuBox()));
+        ASSERT_TRUE(blockOutput()) << "rere kept reading keys";
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(::kill(session().pid(), signal), 0);
+        const std::optional<int> status = session().waitForEndWithoutReading();
+        const auto took = std::chrono::steady_clock::now() - sent;
+        ASSERT_TRUE(status.has_value()) << "still running while the terminal does not read";
+        std::printf("%s ended rere %.1f ms after it was sent\n", signalName(signal).c_str(),
+                    std::chrono::duration<double, std::milli>(took).count());
+        EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
+            << "wait status " << *status;
+        EXPECT_EQ(session().modes(), session().modesAtStart());
+        // What the terminal finds once it reads again ends with the reset.
+        session().waitForEnd();
+        EXPECT_TRUE(screen().cursor().visible);
+    }
+}
 
 TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell) {
     start();
@@ -591,7 +735,7 @@ TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
     for (const bool ignored : {false, true}) {
         SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP not ignored");
         Launch launch;
-        launch.ignoresHangUp = ignored;
+        if (ignored) launch.ignoredSignals = {SIGHUP};
         start(std::move(launch));
         ASSERT_TRUE(waitUntilShows(menuBox()));
         session().hangUp();

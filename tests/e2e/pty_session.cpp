@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -80,7 +81,7 @@ void tell(int fd, int value) {
 struct LauncherPlan {
     int slave;
     Input input;
-    bool ignoresHangUp;
+    const std::vector<int>* ignoredSignals;
     int inputRead;
     int inputWrite;
     int errorWrite;
@@ -106,7 +107,13 @@ struct LauncherPlan {
     }
     ::dup2(plan.errorWrite, STDERR_FILENO);
     for (const int fd : *plan.closedDescriptors) ::close(fd);
-    ::signal(SIGHUP, plan.ignoresHangUp ? SIG_IGN : SIG_DFL);
+    // The launcher ignores SIGHUP to report how the program ended; the
+    // program starts with it as a shell would leave it.
+    ::signal(SIGHUP, SIG_DFL);
+    for (int signal : *plan.ignoredSignals) ::signal(signal, SIG_IGN);
+    // The tests end the program by crash signals on purpose: no core files.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     ::execve(plan.argv[0], plan.argv, plan.envp);
     ::_exit(127);
 }
@@ -158,6 +165,10 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (std::string& variable : launch.environment) envp.push_back(variable.data());
+    // In a sanitizer build the crash signals stay with the program's own
+    // handlers, which are what the tests look at.
+    std::string sanitizer = "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    envp.push_back(sanitizer.data());
     envp.push_back(nullptr);
 
     launcherPid_ = ::fork();
@@ -166,7 +177,7 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
         ::close(master_);
         ::close(events.read);
         ::close(errors.read);
-        runLauncher({slave_, launch.input, launch.ignoresHangUp, input.read, input.write,
+        runLauncher({slave_, launch.input, &launch.ignoredSignals, input.read, input.write,
                      errors.write, events.write, argv.data(), envp.data(),
                      &launch.closedDescriptors});
     }
@@ -239,6 +250,25 @@ bool PtySession::pumpUntil(const std::function<bool()>& done, std::chrono::milli
 std::optional<int> PtySession::waitForEnd(std::chrono::milliseconds limit) {
     pumpUntil([] { return false; }, limit);
     return waitStatus_;
+}
+
+std::optional<int> PtySession::waitForEndWithoutReading(std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!ended()) {
+        const int timeout = millisecondsUntil(deadline);
+        if (timeout == 0) break;
+        pollfd events{events_, POLLIN, 0};
+        const int ready = ::poll(&events, 1, timeout);
+        if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
+        if (ready > 0) readEvents();
+    }
+    return waitStatus_;
+}
+
+int PtySession::unreadInput() const {
+    int count = 0;
+    check(::ioctl(slave_, FIONREAD, &count) == 0, "FIONREAD");
+    return count;
 }
 
 TerminalModes PtySession::modes() const { return readModes(slave_); }

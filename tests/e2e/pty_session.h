@@ -44,8 +44,8 @@ struct Launch {
     std::vector<int> closedDescriptors;
     // How long the answers take to come back, as over a slow link.
     std::chrono::milliseconds answerDelay{0};
-    // Started with SIGHUP ignored, as nohup starts a program.
-    bool ignoresHangUp = false;
+    // Signals the program starts with ignored, as under nohup.
+    std::vector<int> ignoredSignals;
 };
 
 // The terminal's modes as tcgetattr reports them, field by field (the
@@ -95,6 +95,12 @@ public:
     // Waits for the end and passes on all the program wrote before it;
     // returns the wait status, empty if the program still runs at `limit`.
     std::optional<int> waitForEnd(std::chrono::milliseconds limit = 2s);
+    // The same, for a terminal that has stopped reading: nothing the program
+    // writes is taken meanwhile.
+    std::optional<int> waitForEndWithoutReading(std::chrono::milliseconds limit = 2s);
+
+    // How many typed bytes the program has not read yet.
+    int unreadInput() const;
 
     // The modes of the terminal now, and as they were before the program ran.
     TerminalModes modes() const;
