@@ -110,10 +110,12 @@ KeyDecoder::KeyDecoder(TerminalFamily family) : family_(family) {}
 
 void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
     expire(now);
-    const std::size_t earlier = pending_.size();
+    if (bytes.empty()) return;
     pending_.append(bytes);
-    // What is left waiting began in this read unless it began earlier.
-    if (decodePending(false) >= earlier) pendingSince_ = now;
+    // Whatever is left waiting ends with a byte of this read: over a slow
+    // link a sequence whose bytes keep coming keeps waiting.
+    lastArrival_ = now;
+    decodePending(false);
 }
 
 void KeyDecoder::expire(Clock::time_point now) {
@@ -125,7 +127,7 @@ void KeyDecoder::expire(Clock::time_point now) {
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
     if (pending_.empty() && !skippingOverlong_) return std::nullopt;
-    return pendingSince_ + escapeTimeout;
+    return lastArrival_ + escapeTimeout;
 }
 
 KeyText KeyDecoder::takeKey() {

@@ -29,7 +29,8 @@ class KeyDecoder {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // How long a lone ESC, or an unfinished sequence, waits for more bytes.
+    // How long a lone ESC, or an unfinished sequence, waits for its next
+    // byte.
     static constexpr std::chrono::milliseconds escapeTimeout{30};
 
     explicit KeyDecoder(TerminalFamily family);
@@ -68,7 +69,8 @@ private:
     TerminalFamily family_;
     // The start of a key whose end has not arrived yet.
     std::string pending_;
-    Clock::time_point pendingSince_{};
+    // When the last byte came; what waits is decided escapeTimeout later.
+    Clock::time_point lastArrival_{};
     // The rest of a sequence too long to keep is being thrown away.
     bool skippingOverlong_ = false;
     std::deque<KeyText> keys_;

@@ -292,7 +292,8 @@ TEST(KeyDecoderTest, SequenceTooLongToKeepIsDroppedToItsEnd) {
 }
 
 // Every table input, cut anywhere into two reads at the same moment or
-// within the time-out, or fed a byte at a time, decodes as one read.
+// within the time-out, or fed a byte at a time, at once or each byte within
+// the time-out of the one before, decodes as one read.
 TEST(KeyDecoderTest, SplitReadsDecodeAsOneRead) {
     const struct {
         TerminalFamily family;
@@ -316,11 +317,18 @@ TEST(KeyDecoderTest, SplitReadsDecodeAsOneRead) {
                         << gap.count() << " ms";
                 }
             }
-            KeyDecoder decoder(family);
-            for (const char byte : c.bytes) decoder.feed(std::string_view(&byte, 1), start);
-            decoder.expire(start + 1s);
-            EXPECT_EQ(describe(takeAll(decoder)), expected)
-                << "input byte by byte: " << printable(c.bytes);
+            for (const auto gap : {0ms, 29ms}) {
+                KeyDecoder decoder(family);
+                Clock::time_point now = start;
+                for (const char byte : c.bytes) {
+                    decoder.feed(std::string_view(&byte, 1), now);
+                    now += gap;
+                }
+                decoder.expire(now + 1s);
+                EXPECT_EQ(describe(takeAll(decoder)), expected)
+                    << "input byte by byte: " << printable(c.bytes) << " gap " << gap.count()
+                    << " ms";
+            }
         }
     }
 }
@@ -362,10 +370,57 @@ TEST(KeyDecoderTest, UnfinishedSequenceIsDroppedAtTheTimeout) {
     KeyDecoder decoder(TerminalFamily::xterm);
     decoder.feed("\x1b[1;", start);
     decoder.feed("5", start + 20ms);
-    // The deadline counts from the first byte, not the latest.
-    EXPECT_EQ(decoder.deadline(), start + 30ms);
-    decoder.feed("D", start + 40ms);
+    EXPECT_EQ(decoder.deadline(), start + 50ms);
+    decoder.feed("D", start + 50ms);
     EXPECT_EQ(describe(takeAll(decoder)), describe({key('D')}));
+}
+
+// Over a congested link the bytes of one key trickle in: each byte that
+// arrives in time gives the sequence another time-out.
+struct TrickleCase {
+    std::string bytes;
+    std::chrono::milliseconds gap;
+    std::vector<KeyText> keys;
+};
+
+const std::vector<TrickleCase> trickledKeys = {
+    {"\x1b[18~", 8ms, {pc(65)}},                  // F7, 32 ms from first byte to last
+    {"\x1b[1;5D", 29ms, {pc(115)}},
+    {"\x1b[[A", 29ms, {pc(59)}},
+    {"\x1b\x1b[A", 29ms, {pc(152)}},
+    {"\xe2\x96\x91", 29ms, {key('\xb0')}},
+    {"\x1b" "x", 29ms, {pc(45)}},
+    // A pause as long as the time-out ends what was waiting.
+    {"\x1b" "x", 30ms, {esc, key('x')}},
+    {"\x1b[1;5D", 30ms, {esc, key('['), key('1'), key(';'), key('5'), key('D')}},
+};
+
+TEST(KeyDecoderTest, TimeoutCountsFromTheLastByte) {
+    for (const TrickleCase& c : trickledKeys) {
+        KeyDecoder decoder(TerminalFamily::xterm);
+        Clock::time_point now = start;
+        for (const char byte : c.bytes) {
+            decoder.feed(std::string_view(&byte, 1), now);
+            if (const auto due = decoder.deadline()) {
+                EXPECT_EQ(*due, now + KeyDecoder::escapeTimeout) << "input: " << printable(c.bytes);
+            }
+            now += c.gap;
+        }
+        decoder.expire(now + 1s);
+        EXPECT_EQ(describe(takeAll(decoder)), describe(c.keys))
+            << "input: " << printable(c.bytes) << " a byte every " << c.gap.count() << " ms";
+    }
+}
+
+// The ESC that ends the program waits no longer for the slow keys before it.
+TEST(KeyDecoderTest, LoneEscapeAfterATrickledKeyStillEndsInTime) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.feed("\x1b[1", start);
+    decoder.feed("8~", start + 25ms);
+    decoder.feed("\x1b", start + 40ms);
+    EXPECT_EQ(decoder.deadline(), start + 70ms);
+    decoder.expire(start + 70ms);
+    EXPECT_EQ(describe(takeAll(decoder)), describe({pc(65), esc}));
 }
 
 TEST(KeyDecoderTest, DeadlineFollowsWhatIsStillWaiting) {
@@ -393,8 +448,8 @@ TEST(KeyDecoderTest, DoubleEscapeIsTwoEscapeKeys) {
     EXPECT_EQ(decoder.takeKey(), "");
     decoder.feed("\x1b", start + 10ms);
     EXPECT_EQ(decoder.takeKey(), esc);
-    EXPECT_EQ(decoder.deadline(), start + 30ms);
-    decoder.expire(start + 30ms);
+    EXPECT_EQ(decoder.deadline(), start + 40ms);
+    decoder.expire(start + 40ms);
     EXPECT_EQ(describe(takeAll(decoder)), describe({esc, esc}));
 }
 
