@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "console/code_page_437.h"
 #include "console/key_sequences.h"
 
 namespace console {
@@ -12,10 +11,6 @@ namespace {
 // Long enough for any key a terminal sends; anything longer is not a key,
 // and holding it whole would let the input grow memory without bound.
 constexpr std::size_t longestSequence = 32;
-
-// A character that code page 437 cannot show is still one key, and one that
-// no binding of the program takes.
-constexpr char unshownCharacter = '\xff';
 
 std::uint8_t byteAt(std::string_view input, std::size_t index) {
     return static_cast<std::uint8_t>(input[index]);
@@ -91,11 +86,6 @@ char32_t utf8CodePoint(std::string_view character) {
         codePoint = (codePoint << 6) | (byteAt(character, i) & 0x3f);
     }
     return codePoint;
-}
-
-KeyText characterKey(char32_t codePoint) {
-    const std::optional<std::uint8_t> byte = codePage437Byte(codePoint);
-    return KeyText{byte ? static_cast<char>(*byte) : unshownCharacter};
 }
 
 }  // namespace

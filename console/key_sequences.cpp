@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/code_page_437.h"
+
 namespace console {
 namespace {
 
@@ -380,6 +382,13 @@ std::optional<KeyText> altKey(char byte) {
         return key->key;
     }
     return std::nullopt;
+}
+
+KeyText characterKey(char32_t codePoint) {
+    constexpr char unshownCharacter = '\xff';
+    const std::optional<std::uint8_t> byte = codePage437Byte(codePoint);
+    if (!byte || *byte < 0x20 || *byte == 0x7f) return KeyText{unshownCharacter};
+    return KeyText{static_cast<char>(*byte)};
 }
 
 KeyText plainByteKey(char byte) {

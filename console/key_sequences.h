@@ -26,4 +26,10 @@ std::optional<KeyText> altKey(char byte);
 // The PC key of a single ASCII byte that is not ESC.
 KeyText plainByteKey(char byte);
 
+// The key of a character typed as text: its code page 437 byte. Text is
+// never a control key, so the glyphs of bytes 0 to 31 and 127 (the arrow
+// of byte 27 among them) give, like every character that code page 437
+// lacks, a key that no binding of the program takes.
+KeyText characterKey(char32_t codePoint);
+
 }  // namespace console

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/code_page_437.h"
+
 namespace console {
 namespace {
 
@@ -189,6 +191,15 @@ const Table characterKeys = {
     {"\xc3\xbc", {key('\x81')}},                  // ü
     {"\xe2\x96\x91", {key('\xb0')}},              // light shade
     {"\xe2\x82\xac", {key('\xff')}},              // euro sign: not in code page 437
+    // The glyphs of the control range are text, never the control code:
+    // the arrow of byte 27 must not end the program as ESC does.
+    {"\xe2\x86\x90", {key('\xff')}},              // leftwards arrow, glyph 27
+    {"\xe2\x86\x91", {key('\xff')}},              // upwards arrow, glyph 24
+    {"\xe2\x99\xa3", {key('\xff')}},              // club suit, glyph 5
+    {"\xe2\x8c\x82", {key('\xff')}},              // house, glyph 127
+    {"\xc2\xa0", {key('\xff')}},                   // no-break space, glyph 255
+    {"\xe2\x96\x92", {key('\xb1')}},              // medium shade
+    {"\xc2\xb7", {key('\xfa')}},                   // middle dot
     {"\xf0\x9f\x98\x80", {key('\xff')}},          // emoji
     {"a\xc3\xa9z", {key('a'), key('\x82'), key('z')}},
     // Not UTF-8: each byte a key of its own.
@@ -272,6 +283,33 @@ TEST(KeyDecoderTest, AltLettersInEitherCase) {
 }
 
 TEST(KeyDecoderTest, Utf8AndInvalidBytes) { expectTable(TerminalFamily::xterm, characterKeys); }
+
+std::string utf8(char32_t codePoint) {
+    std::string out;
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xc0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3f));
+    } else {
+        out += static_cast<char>(0xe0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (codePoint & 0x3f));
+    }
+    return out;
+}
+
+// Typed as text, each glyph of code page 437 gives its byte, except those
+// of the control codes 1 to 31 and 127: no text is ever a control key.
+TEST(KeyDecoderTest, TextGivesNoControlCode) {
+    for (int byte = 1; byte < 256; ++byte) {
+        const char32_t glyph = codePage437Glyph(static_cast<std::uint8_t>(byte));
+        const bool control = byte < 32 || byte == 127;
+        const KeyText expected = control ? key('\xff') : key(static_cast<char>(byte));
+        EXPECT_EQ(describe(decodeAll(TerminalFamily::xterm, utf8(glyph))), describe({expected}))
+            << "glyph of byte " << byte;
+    }
+}
 
 TEST(KeyDecoderTest, UnknownSequencesAreSwallowed) {
     expectTable(TerminalFamily::xterm, unknownSequences);
