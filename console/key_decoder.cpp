@@ -209,17 +209,25 @@ std::size_t KeyDecoder::decodeSequence(std::string_view input, bool final, bool 
     }
 
     const std::string_view sequence = input.substr(0, scanned.length);
-    if (expectingReport_ && !withAlt) {
-        if (const std::optional<CursorReport> report = cursorPositionReport(sequence)) {
-            report_ = report;
-            expectingReport_ = false;
-            return scanned.length;
-        }
+    // The terminal sends its answers whole; an ESC just before one was typed
+    // before it came (ahead of the program, or while it waited).
+    if (takeAnswer(sequence)) {
+        if (withAlt) keys_.push_back(KeyText{escapeKey});
+        return scanned.length;
     }
     if (std::optional<KeyText> key = escapeSequenceKey(sequence, family_, withAlt)) {
         keys_.push_back(std::move(*key));
     }
     return scanned.length;
+}
+
+bool KeyDecoder::takeAnswer(std::string_view sequence) {
+    if (!expectingReport_) return false;
+    const std::optional<CursorReport> report = cursorPositionReport(sequence);
+    if (!report) return false;
+    report_ = report;
+    expectingReport_ = false;
+    return true;
 }
 
 std::size_t KeyDecoder::decodeCharacter(std::string_view input, bool final) {

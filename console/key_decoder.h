@@ -48,10 +48,11 @@ public:
     // The next key decoded, or empty when there is none.
     KeyText takeKey();
 
-    // At start-up only: the next CSI row;column R is the answer to a cursor
-    // position query, not a key. Once the terminal has had its time to
-    // answer, CSI 1;2R is Shift+F3 again.
+    // A cursor position query has been sent: the next CSI row;column R,
+    // however late it comes, is its answer and not a key (Shift+F3 is
+    // CSI 1;2R too). After that one answer such bytes are keys again.
     void expectCursorReport();
+    // The query could not be sent, so no answer will come.
     void stopExpectingCursorReport();
     std::optional<CursorReport> takeCursorReport();
 
@@ -62,6 +63,9 @@ private:
     std::size_t decodeEscape(std::string_view input, bool final);
     std::size_t decodeSequence(std::string_view input, bool final, bool withAlt);
     std::size_t decodeCharacter(std::string_view input, bool final);
+
+    // Takes a complete sequence that is an answer from the terminal.
+    bool takeAnswer(std::string_view sequence);
 
     // Decodes what it can of pending_ and returns the bytes it used up.
     std::size_t decodePending(bool final);

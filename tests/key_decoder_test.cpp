@@ -59,29 +59,58 @@ std::vector<KeyText> takeAll(KeyDecoder& decoder) {
     return keys;
 }
 
-// Everything `bytes` gives once no more input comes.
-std::vector<KeyText> decodeAll(TerminalFamily family, std::string_view bytes) {
-    KeyDecoder decoder(family);
-    decoder.feed(bytes, start);
-    decoder.expire(start + 1s);
-    return takeAll(decoder);
-}
-
 KeyText pc(int scanCode) { return extendedKey(static_cast<std::uint8_t>(scanCode)); }
 KeyText key(char c) { return KeyText{c}; }
 const KeyText esc = key('\x1b');
 
+// How a decoder starts: under which terminal family, and whether the
+// cursor position query is waiting for its answer.
+struct DecoderStart {
+    DecoderStart(TerminalFamily family, bool awaitingCursorReport = false)
+        : family(family), awaitingCursorReport(awaitingCursorReport) {}
+
+    TerminalFamily family;
+    bool awaitingCursorReport;
+};
+
+KeyDecoder decoderFor(DecoderStart initial) {
+    KeyDecoder decoder(initial.family);
+    if (initial.awaitingCursorReport) decoder.expectCursorReport();
+    return decoder;
+}
+
+// The keys a decoder gives, then the terminal's answers it took, readable.
+std::string outcome(KeyDecoder& decoder) {
+    std::string out = describe(takeAll(decoder));
+    if (const std::optional<CursorReport> report = decoder.takeCursorReport()) {
+        out += "cursor " + std::to_string(report->row) + ";" + std::to_string(report->column) +
+               " | ";
+    }
+    return out;
+}
+
+// Everything `bytes` gives once no more input comes.
+std::string decodeAll(DecoderStart initial, std::string_view bytes) {
+    KeyDecoder decoder = decoderFor(initial);
+    decoder.feed(bytes, start);
+    decoder.expire(start + 1s);
+    return outcome(decoder);
+}
+
 struct Case {
     std::string bytes;
     std::vector<KeyText> keys;
+    // The terminal's answers among the bytes, as outcome() writes them.
+    std::string answers = "";
 };
+
+std::string expected(const Case& c) { return describe(c.keys) + c.answers; }
 
 using Table = std::vector<Case>;
 
-void expectTable(TerminalFamily family, const Table& table) {
+void expectTable(DecoderStart initial, const Table& table) {
     for (const Case& c : table) {
-        EXPECT_EQ(describe(decodeAll(family, c.bytes)), describe(c.keys))
-            << "input: " << printable(c.bytes);
+        EXPECT_EQ(decodeAll(initial, c.bytes), expected(c)) << "input: " << printable(c.bytes);
     }
 }
 
@@ -125,6 +154,8 @@ const Table xtermKeys = {
     // Keypad 5, keypad Enter, Shift+Tab, tmux's LF for keypad Enter.
     {"\x1b[E", {pc(76)}},           {"\x1bOE", {pc(76)}},       {"\x1bOM", {key('\r')}},
     {"\x1b[Z", {pc(15)}},           {"\n", {key('\r')}},
+    // With no answer awaited, ESC before a sequence is Alt: Alt+Shift+F3.
+    {"\x1b\x1b[1;2R", {pc(106)}},
     // Several keys in one read.
     {"\x1b[A\x1b[Bx\x1bOP", {pc(72), pc(80), key('x'), pc(59)}},
 };
@@ -249,6 +280,21 @@ const Table unknownSequences = {
     {"\x1b\x1b[", {esc, pc(26)}},
 };
 
+// While the cursor query waits for its answer, typed keys stay keys around
+// it, an ESC typed just before it too; only the one answer is taken.
+const Table keysAroundTheCursorReport = {
+    {"\x1b[24;80R", {}, "cursor 24;80 | "},
+    {"\x1b\x1b[1;3R", {esc}, "cursor 1;3 | "},
+    {"\x1b\x1b[25;1R", {esc}, "cursor 25;1 | "},
+    {"a\x1b\x1b[25;1Rb", {key('a'), esc, key('b')}, "cursor 25;1 | "},
+    {"\x1b" "a\x1b[25;1R", {pc(30)}, "cursor 25;1 | "},
+    {"\x1b[A\x1b[5;5~\x1b[25;1R", {pc(72), pc(132)}, "cursor 25;1 | "},
+    {"\x1b\x1b\x1b[25;1R", {esc, esc}, "cursor 25;1 | "},
+    // After the answer, the same bytes are keys again.
+    {"\x1b[25;1R\x1b[1;3R", {pc(106)}, "cursor 25;1 | "},
+    {"\x1b\x1b[1;3R\x1b\x1b[1;2R", {esc, pc(106)}, "cursor 1;3 | "},
+};
+
 TEST(KeyDecoderTest, XtermFamily) { expectTable(TerminalFamily::xterm, xtermKeys); }
 
 TEST(KeyDecoderTest, Rxvt) { expectTable(TerminalFamily::rxvt, rxvtKeys); }
@@ -275,7 +321,7 @@ TEST(KeyDecoderTest, AltLettersInEitherCase) {
             const std::vector<KeyText> expected = {pc(row.firstScanCode + static_cast<int>(i))};
             for (const char letter : {lower, upper}) {
                 const std::string bytes = std::string("\x1b") + letter;
-                EXPECT_EQ(describe(decodeAll(TerminalFamily::xterm, bytes)), describe(expected))
+                EXPECT_EQ(decodeAll(TerminalFamily::xterm, bytes), describe(expected))
                     << "input: " << printable(bytes);
             }
         }
@@ -306,7 +352,7 @@ TEST(KeyDecoderTest, TextGivesNoControlCode) {
         const char32_t glyph = codePage437Glyph(static_cast<std::uint8_t>(byte));
         const bool control = byte < 32 || byte == 127;
         const KeyText expected = control ? key('\xff') : key(static_cast<char>(byte));
-        EXPECT_EQ(describe(decodeAll(TerminalFamily::xterm, utf8(glyph))), describe({expected}))
+        EXPECT_EQ(decodeAll(TerminalFamily::xterm, utf8(glyph)), describe({expected}))
             << "glyph of byte " << byte;
     }
 }
@@ -315,10 +361,13 @@ TEST(KeyDecoderTest, UnknownSequencesAreSwallowed) {
     expectTable(TerminalFamily::xterm, unknownSequences);
 }
 
+TEST(KeyDecoderTest, KeysAroundTheCursorReport) {
+    expectTable({TerminalFamily::xterm, true}, keysAroundTheCursorReport);
+}
+
 TEST(KeyDecoderTest, SequenceTooLongToKeepIsDroppedToItsEnd) {
     const std::string parameters(100, '1');
-    EXPECT_EQ(describe(decodeAll(TerminalFamily::xterm, "\x1b[" + parameters + "~x")),
-              describe({key('x')}));
+    EXPECT_EQ(decodeAll(TerminalFamily::xterm, "\x1b[" + parameters + "~x"), describe({key('x')}));
 
     // Cut off by the time-out: what comes later counts again.
     KeyDecoder decoder(TerminalFamily::xterm);
@@ -334,36 +383,39 @@ TEST(KeyDecoderTest, SequenceTooLongToKeepIsDroppedToItsEnd) {
 // the time-out of the one before, decodes as one read.
 TEST(KeyDecoderTest, SplitReadsDecodeAsOneRead) {
     const struct {
-        TerminalFamily family;
+        DecoderStart initial;
         const Table& table;
     } tables[] = {
-        {TerminalFamily::xterm, xtermKeys},          {TerminalFamily::rxvt, rxvtKeys},
-        {TerminalFamily::linuxConsole, linuxConsoleKeys}, {TerminalFamily::xterm, byteKeys},
-        {TerminalFamily::xterm, characterKeys},      {TerminalFamily::xterm, unknownSequences},
+        {TerminalFamily::xterm, xtermKeys},
+        {TerminalFamily::rxvt, rxvtKeys},
+        {TerminalFamily::linuxConsole, linuxConsoleKeys},
+        {TerminalFamily::xterm, byteKeys},
+        {TerminalFamily::xterm, characterKeys},
+        {TerminalFamily::xterm, unknownSequences},
+        {{TerminalFamily::xterm, true}, keysAroundTheCursorReport},
     };
-    for (const auto& [family, table] : tables) {
+    for (const auto& [initial, table] : tables) {
         for (const Case& c : table) {
-            const std::string expected = describe(c.keys);
             for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
                 for (const auto gap : {0ms, 29ms}) {
-                    KeyDecoder decoder(family);
+                    KeyDecoder decoder = decoderFor(initial);
                     decoder.feed(std::string_view(c.bytes).substr(0, cut), start);
                     decoder.feed(std::string_view(c.bytes).substr(cut), start + gap);
                     decoder.expire(start + 1s);
-                    EXPECT_EQ(describe(takeAll(decoder)), expected)
+                    EXPECT_EQ(outcome(decoder), expected(c))
                         << "input: " << printable(c.bytes) << " cut after " << cut << " gap "
                         << gap.count() << " ms";
                 }
             }
             for (const auto gap : {0ms, 29ms}) {
-                KeyDecoder decoder(family);
+                KeyDecoder decoder = decoderFor(initial);
                 Clock::time_point now = start;
                 for (const char byte : c.bytes) {
                     decoder.feed(std::string_view(&byte, 1), now);
                     now += gap;
                 }
                 decoder.expire(now + 1s);
-                EXPECT_EQ(describe(takeAll(decoder)), expected)
+                EXPECT_EQ(outcome(decoder), expected(c))
                     << "input byte by byte: " << printable(c.bytes) << " gap " << gap.count()
                     << " ms";
             }
@@ -513,21 +565,26 @@ TEST(KeyDecoderTest, CursorReportOnlyWhenExpected) {
     EXPECT_FALSE(decoder.takeCursorReport().has_value());
 }
 
-TEST(KeyDecoderTest, CursorReportNoLongerExpectedOnceTheTerminalHadItsTime) {
+TEST(KeyDecoderTest, CursorReportIsTakenWheneverItComes) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.expectCursorReport();
+    decoder.feed("a\x1b", start);
+    decoder.expire(start + 1s);
+    EXPECT_EQ(outcome(decoder), describe({key('a'), esc}));
+
+    decoder.feed("\x1b[1;3R", start + 10s);
+    EXPECT_EQ(outcome(decoder), "cursor 1;3 | ");
+    decoder.feed("\x1b[1;3R", start + 11s);
+    EXPECT_EQ(outcome(decoder), describe({pc(106)}));
+}
+
+// Only for a query that could not be sent: no answer will come.
+TEST(KeyDecoderTest, CursorReportNoLongerExpectedOnceTheQueryFailed) {
     KeyDecoder decoder(TerminalFamily::xterm);
     decoder.expectCursorReport();
     decoder.stopExpectingCursorReport();
     decoder.feed("\x1b[1;2R", start);
-    EXPECT_EQ(decoder.takeKey(), pc(86));
-    EXPECT_FALSE(decoder.takeCursorReport().has_value());
-}
-
-TEST(KeyDecoderTest, AltBeforeCursorReportShapeIsAKey) {
-    KeyDecoder decoder(TerminalFamily::xterm);
-    decoder.expectCursorReport();
-    decoder.feed("\x1b\x1b[1;2R", start);
-    EXPECT_EQ(decoder.takeKey(), pc(106));
-    EXPECT_FALSE(decoder.takeCursorReport().has_value());
+    EXPECT_EQ(outcome(decoder), describe({pc(86)}));
 }
 
 TEST(KeyDecoderTest, TerminalFamilyFromTerm) {
