@@ -137,6 +137,12 @@ std::optional<CursorReport> KeyDecoder::takeCursorReport() {
     return report;
 }
 
+std::optional<int> KeyDecoder::takeKeyboardFlagsReport() {
+    std::optional<int> flags = keyboardFlags_;
+    keyboardFlags_.reset();
+    return flags;
+}
+
 std::size_t KeyDecoder::decodePending(bool final) {
     std::size_t used = 0;
     while (used < pending_.size()) {
@@ -215,6 +221,12 @@ std::size_t KeyDecoder::decodeSequence(std::string_view input, bool final, bool 
         if (withAlt) keys_.push_back(KeyText{escapeKey});
         return scanned.length;
     }
+    // A terminal that speaks the keyboard protocol sends Alt among a key's
+    // modifiers, so an ESC before such a key was typed on its own.
+    if (withAlt && isKeyboardProtocolKey(sequence)) {
+        keys_.push_back(KeyText{escapeKey});
+        withAlt = false;
+    }
     if (std::optional<KeyText> key = escapeSequenceKey(sequence, family_, withAlt)) {
         keys_.push_back(std::move(*key));
     }
@@ -222,6 +234,10 @@ std::size_t KeyDecoder::decodeSequence(std::string_view input, bool final, bool 
 }
 
 bool KeyDecoder::takeAnswer(std::string_view sequence) {
+    if (const std::optional<int> flags = keyboardFlagsReport(sequence)) {
+        keyboardFlags_ = flags;
+        return true;
+    }
     if (!expectingReport_) return false;
     const std::optional<CursorReport> report = cursorPositionReport(sequence);
     if (!report) return false;

@@ -56,6 +56,12 @@ public:
     void stopExpectingCursorReport();
     std::optional<CursorReport> takeCursorReport();
 
+    // The answer to the keyboard protocol's query `CSI ? u`: the flags in
+    // force, 0 when none are. A terminal that has the protocol answers before
+    // the cursor report of a query sent after it; one that lacks it does not
+    // answer at all. Never a key, taken whenever it comes; the latest counts.
+    std::optional<int> takeKeyboardFlagsReport();
+
 private:
     // Each returns how many bytes of `input` it used up, or 0 when it must
     // wait for more; with `final` set it never waits.
@@ -64,7 +70,8 @@ private:
     std::size_t decodeSequence(std::string_view input, bool final, bool withAlt);
     std::size_t decodeCharacter(std::string_view input, bool final);
 
-    // Takes a complete sequence that is an answer from the terminal.
+    // Takes a complete sequence that is an answer from the terminal: the
+    // cursor report while one is expected, the keyboard protocol's flags.
     bool takeAnswer(std::string_view sequence);
 
     // Decodes what it can of pending_ and returns the bytes it used up.
@@ -80,6 +87,7 @@ private:
     std::deque<KeyText> keys_;
     bool expectingReport_ = false;
     std::optional<CursorReport> report_;
+    std::optional<int> keyboardFlags_;
 };
 
 }  // namespace console

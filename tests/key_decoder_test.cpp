@@ -86,6 +86,9 @@ std::string outcome(KeyDecoder& decoder) {
         out += "cursor " + std::to_string(report->row) + ";" + std::to_string(report->column) +
                " | ";
     }
+    if (const std::optional<int> flags = decoder.takeKeyboardFlagsReport()) {
+        out += "flags " + std::to_string(*flags) + " | ";
+    }
     return out;
 }
 
@@ -295,6 +298,87 @@ const Table keysAroundTheCursorReport = {
     {"\x1b\x1b[1;3R\x1b\x1b[1;2R", {esc, pc(106)}, "cursor 1;3 | "},
 };
 
+// The keyboard protocol's forms (kitty, foot, WezTerm, Ghostty, alacritty
+// with "disambiguate escape codes" pushed) give the keys the legacy forms give.
+const Table keyboardProtocolKeys = {
+    // Esc, alone or with modifiers that change nothing, pressed or repeated.
+    {"\x1b[27u", {esc}},            {"\x1b[27;1u", {esc}},      {"\x1b[27;2u", {esc}},
+    {"\x1b[27;5u", {esc}},          {"\x1b[27;65u", {esc}},     {"\x1b[27;129u", {esc}},
+    {"\x1b[27;9u", {esc}},          {"\x1b[27;1:1u", {esc}},    {"\x1b[27;1:2u", {esc}},
+    {"\x1b[27:27u", {esc}},         {"\x1b[27;;27u", {esc}},
+    // Alt+Esc is the PC's own key; a released key is none.
+    {"\x1b[27;3u", {pc(1)}},        {"\x1b[27;1:3u", {}},       {"\x1b[97;5:3u", {}},
+    {"\x1b[1;5:3D", {}},            {"\x1b[15;1:3~", {}},       {"\x1b[1;5:2D", {pc(115)}},
+    // Ctrl+letter is its control code, Ctrl+C among them; Shift changes nothing.
+    {"\x1b[99;5u", {key('\x03')}},  {"\x1b[97;5u", {key('\x01')}}, {"\x1b[122;5u", {key('\x1a')}},
+    {"\x1b[99;6u", {key('\x03')}},  {"\x1b[105;5u", {key('\t')}},  {"\x1b[109;5u", {key('\r')}},
+    // Alt+key is NUL and its scan code; Alt wins over Ctrl and Shift.
+    {"\x1b[97;3u", {pc(30)}},       {"\x1b[106;3u", {pc(36)}},  {"\x1b[97;4u", {pc(30)}},
+    {"\x1b[97;7u", {pc(30)}},       {"\x1b[49;3u", {pc(120)}},  {"\x1b[61;3u", {pc(131)}},
+    {"\x1b[93;3u", {pc(27)}},       {"\x1b[91;3u", {pc(26)}},   {"\x1b[47;3u", {pc(53)}},
+    // Ctrl on the keys that have a PC code without letters.
+    {"\x1b[50;5u", {pc(3)}},        {"\x1b[54;5u", {key('\x1e')}}, {"\x1b[45;5u", {key('\x1f')}},
+    {"\x1b[91;5u", {esc}},          {"\x1b[92;5u", {key('\x1c')}}, {"\x1b[93;5u", {key('\x1d')}},
+    {"\x1b[32;5u", {pc(3)}},        {"\x1b[32;3u", {key(' ')}},    {"\x1b[32;2u", {key(' ')}},
+    // Keys the PC gives nothing for with Ctrl or Alt.
+    {"\x1b[49;5u", {}},             {"\x1b[59;5u", {}},         {"\x1b[233;5u", {}},
+    {"\x1b[233;3u", {}},
+    // Text keys with lock or unmapped modifiers only: the character.
+    {"\x1b[97u", {key('a')}},       {"\x1b[97;129u", {key('a')}}, {"\x1b[97;65u", {key('A')}},
+    {"\x1b[97;66u", {key('a')}},    {"\x1b[97;2u", {key('A')}},   {"\x1b[49;2u", {key('!')}},
+    {"\x1b[49;65u", {key('1')}},    {"\x1b[97;9u", {key('a')}},   {"\x1b[65u", {key('A')}},
+    {"\x1b[233u", {key('\x82')}},   {"\x1b[8592u", {key('\xff')}},
+    {"\x1b[8364;129u", {key('\xff')}},
+    // Enter, Tab and Backspace come this way only with modifiers.
+    {"\x1b[13u", {key('\r')}},      {"\x1b[13;2u", {key('\r')}},  {"\x1b[13;5u", {key('\n')}},
+    {"\x1b[13;3u", {pc(28)}},       {"\x1b[9u", {key('\t')}},     {"\x1b[9;2u", {pc(15)}},
+    {"\x1b[9;5u", {pc(148)}},       {"\x1b[9;6u", {pc(148)}},     {"\x1b[9;3u", {pc(165)}},
+    {"\x1b[127u", {key('\b')}},     {"\x1b[127;2u", {key('\b')}}, {"\x1b[127;5u", {key('\x7f')}},
+    {"\x1b[127;3u", {pc(14)}},
+    // Function, cursor and editing keys keep their legacy forms; F3 is CSI 13~.
+    {"\x1b[P", {pc(59)}},           {"\x1b[1;5P", {pc(94)}},      {"\x1b[13~", {pc(61)}},
+    {"\x1b[13;2~", {pc(86)}},       {"\x1b[13;3~", {pc(106)}},    {"\x1b[S", {pc(62)}},
+    {"\x1b[18~", {pc(65)}},         {"\x1b[D", {pc(75)}},         {"\x1b[1;3A", {pc(152)}},
+    {"\x1b[5~", {pc(73)}},          {"\x1b[E", {pc(76)}},         {"\x1b[7~", {pc(71)}},
+    // F13 to F20 as CSI 25~ to 34~ are: Shift+F3 to Shift+F10.
+    {"\x1b[57376u", {pc(86)}},      {"\x1b[57383u", {pc(93)}},    {"\x1b[57376;5u", {pc(96)}},
+    // Keypad keys, each its own number: with Num Lock...
+    {"\x1b[57399u", {key('0')}},    {"\x1b[57408u", {key('9')}},  {"\x1b[57409u", {key('.')}},
+    {"\x1b[57410u", {key('/')}},    {"\x1b[57411u", {key('*')}},  {"\x1b[57412u", {key('-')}},
+    {"\x1b[57413u", {key('+')}},    {"\x1b[57414u", {key('\r')}}, {"\x1b[57415u", {key('=')}},
+    {"\x1b[57416u", {key(',')}},    {"\x1b[57414;5u", {key('\n')}}, {"\x1b[57414;3u", {pc(166)}},
+    {"\x1b[57412;5u", {pc(142)}},   {"\x1b[57410;3u", {pc(164)}}, {"\x1b[57404;3u", {}},
+    // ...and without: the cursor and editing keys, keypad 5 in both forms.
+    {"\x1b[57417u", {pc(75)}},      {"\x1b[57418u", {pc(77)}},    {"\x1b[57419u", {pc(72)}},
+    {"\x1b[57420u", {pc(80)}},      {"\x1b[57421u", {pc(73)}},    {"\x1b[57422u", {pc(81)}},
+    {"\x1b[57423u", {pc(71)}},      {"\x1b[57424u", {pc(79)}},    {"\x1b[57425u", {pc(82)}},
+    {"\x1b[57426u", {pc(83)}},      {"\x1b[57427u", {pc(76)}},    {"\x1b[57427~", {pc(76)}},
+    {"\x1b[57417;5u", {pc(115)}},   {"\x1b[57421;3u", {pc(153)}},
+    // Keys the PC does not report, and codes that are no key: nothing.
+    {"\x1b[57358u", {}},            {"\x1b[57362u", {}},          {"\x1b[57363u", {}},
+    {"\x1b[57441;2u", {}},          {"\x1b[57428u", {}},          {"\x1b[57384u", {}},
+    {"\x1b[57344u", {}},            {"\x1b[0u", {}},              {"\x1b[3u", {}},
+    {"\x1b[55296u", {}},            {"\x1b[1114112u", {}},        {"\x1b[150u", {}},
+    {"\x1b[u", {}},                 {"\x1b[;5u", {}},             {"\x1b[97;0u", {}},
+    {"\x1b[97;1:4u", {}},           {"\x1b[97:65:97:1u", {}},     {"\x1b[97;1;97;1u", {}},
+    // An ESC before a protocol key is a key of its own: no Alt comes that way.
+    {"\x1b\x1b[27u", {esc, esc}},   {"\x1b\x1b[97;5u", {esc, key('\x01')}},
+    {"\x1b\x1b[57419u", {esc, pc(72)}},
+    // The answer to the protocol's query is no key, an ESC before it is.
+    {"\x1b[?1u", {}, "flags 1 | "},         {"\x1b[?0u", {}, "flags 0 | "},
+    {"\x1b[?31ux", {key('x')}, "flags 31 | "}, {"\x1b\x1b[?1u", {esc}, "flags 1 | "},
+    {"\x1b[?u", {}},                {"\x1b[?1;2u", {}},            {"\x1b[?1:2u", {}},
+};
+
+// At start-up a terminal with the protocol answers its query, then the
+// cursor query; keys typed ahead stay keys.
+const Table keysAroundBothAnswers = {
+    {"\x1b[?0u\x1b[25;1R", {}, "cursor 25;1 | flags 0 | "},
+    {"\x1b\x1b[?0u\x1b[25;1R", {esc}, "cursor 25;1 | flags 0 | "},
+    {"a\x1b[?1u\x1b\x1b[24;1Rb", {key('a'), esc, key('b')}, "cursor 24;1 | flags 1 | "},
+    {"\x1b[27u\x1b[?1u\x1b[1;3R\x1b[1;3R", {esc, pc(106)}, "cursor 1;3 | flags 1 | "},
+};
+
 TEST(KeyDecoderTest, XtermFamily) { expectTable(TerminalFamily::xterm, xtermKeys); }
 
 TEST(KeyDecoderTest, Rxvt) { expectTable(TerminalFamily::rxvt, rxvtKeys); }
@@ -363,6 +447,26 @@ TEST(KeyDecoderTest, UnknownSequencesAreSwallowed) {
 
 TEST(KeyDecoderTest, KeysAroundTheCursorReport) {
     expectTable({TerminalFamily::xterm, true}, keysAroundTheCursorReport);
+    expectTable({TerminalFamily::xterm, true}, keysAroundBothAnswers);
+}
+
+TEST(KeyDecoderTest, KeyboardProtocol) {
+    for (TerminalFamily family :
+         {TerminalFamily::xterm, TerminalFamily::rxvt, TerminalFamily::linuxConsole}) {
+        expectTable(family, keyboardProtocolKeys);
+    }
+}
+
+// Every letter, in the protocol's form, with Ctrl and with Alt.
+TEST(KeyDecoderTest, KeyboardProtocolLetters) {
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const std::string code = std::to_string(static_cast<int>(letter));
+        const std::string alt = decodeAll(TerminalFamily::xterm, std::string("\x1b") + letter);
+        EXPECT_EQ(decodeAll(TerminalFamily::xterm, "\x1b[" + code + ";3u"), alt) << letter;
+        EXPECT_EQ(decodeAll(TerminalFamily::xterm, "\x1b[" + code + ";5u"),
+                  describe({key(static_cast<char>(letter - 'a' + 1))}))
+            << letter;
+    }
 }
 
 TEST(KeyDecoderTest, SequenceTooLongToKeepIsDroppedToItsEnd) {
@@ -393,6 +497,8 @@ TEST(KeyDecoderTest, SplitReadsDecodeAsOneRead) {
         {TerminalFamily::xterm, characterKeys},
         {TerminalFamily::xterm, unknownSequences},
         {{TerminalFamily::xterm, true}, keysAroundTheCursorReport},
+        {{TerminalFamily::xterm, true}, keysAroundBothAnswers},
+        {TerminalFamily::xterm, keyboardProtocolKeys},
     };
     for (const auto& [initial, table] : tables) {
         for (const Case& c : table) {
