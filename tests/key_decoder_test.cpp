@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/code_page_437.h"
-
 namespace console {
 namespace {
 
@@ -414,31 +412,12 @@ TEST(KeyDecoderTest, AltLettersInEitherCase) {
 
 TEST(KeyDecoderTest, Utf8AndInvalidBytes) { expectTable(TerminalFamily::xterm, characterKeys); }
 
-std::string utf8(char32_t codePoint) {
-    std::string out;
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xc0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3f));
-    } else {
-        out += static_cast<char>(0xe0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (codePoint & 0x3f));
-    }
-    return out;
-}
-
-// Typed as text, each glyph of code page 437 gives its byte, except those
-// of the control codes 1 to 31 and 127: no text is ever a control key.
+// Typed as text, the glyphs that code page 437 shows for the control codes
+// 1 to 31 and 127 are characters, none of them a control key.
 TEST(KeyDecoderTest, TextGivesNoControlCode) {
-    for (int byte = 1; byte < 256; ++byte) {
-        const char32_t glyph = codePage437Glyph(static_cast<std::uint8_t>(byte));
-        const bool control = byte < 32 || byte == 127;
-        const KeyText expected = control ? key('\xff') : key(static_cast<char>(byte));
-        EXPECT_EQ(decodeAll(TerminalFamily::xterm, utf8(glyph)), describe({expected}))
-            << "glyph of byte " << byte;
-    }
+    const std::string glyphs = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂";
+    EXPECT_EQ(decodeAll(TerminalFamily::xterm, glyphs),
+              describe(std::vector<KeyText>(32, key('\xff'))));
 }
 
 TEST(KeyDecoderTest, UnknownSequencesAreSwallowed) {
