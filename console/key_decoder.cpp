@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "console/code_page_437.h"
 #include "console/key_sequences.h"
 
 namespace console {
@@ -12,10 +11,6 @@ namespace {
 // Long enough for any key a terminal sends; anything longer is not a key,
 // and holding it whole would let the input grow memory without bound.
 constexpr std::size_t longestSequence = 32;
-
-// A character that code page 437 cannot show is still one key, and one that
-// no binding of the program takes.
-constexpr char unshownCharacter = '\xff';
 
 std::uint8_t byteAt(std::string_view input, std::size_t index) {
     return static_cast<std::uint8_t>(input[index]);
@@ -93,11 +88,6 @@ char32_t utf8CodePoint(std::string_view character) {
     return codePoint;
 }
 
-KeyText characterKey(char32_t codePoint) {
-    const std::optional<std::uint8_t> byte = codePage437Byte(codePoint);
-    return KeyText{byte ? static_cast<char>(*byte) : unshownCharacter};
-}
-
 }  // namespace
 
 TerminalFamily terminalFamily(std::string_view term) {
@@ -110,10 +100,12 @@ KeyDecoder::KeyDecoder(TerminalFamily family) : family_(family) {}
 
 void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
     expire(now);
-    const std::size_t earlier = pending_.size();
+    if (bytes.empty()) return;
     pending_.append(bytes);
-    // What is left waiting began in this read unless it began earlier.
-    if (decodePending(false) >= earlier) pendingSince_ = now;
+    // Whatever is left waiting ends with a byte of this read: over a slow
+    // link a sequence whose bytes keep coming keeps waiting.
+    lastArrival_ = now;
+    decodePending(false);
 }
 
 void KeyDecoder::expire(Clock::time_point now) {
@@ -125,7 +117,7 @@ void KeyDecoder::expire(Clock::time_point now) {
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
     if (pending_.empty() && !skippingOverlong_) return std::nullopt;
-    return pendingSince_ + escapeTimeout;
+    return lastArrival_ + escapeTimeout;
 }
 
 KeyText KeyDecoder::takeKey() {
@@ -143,6 +135,12 @@ std::optional<CursorReport> KeyDecoder::takeCursorReport() {
     std::optional<CursorReport> report = report_;
     report_.reset();
     return report;
+}
+
+std::optional<int> KeyDecoder::takeKeyboardFlagsReport() {
+    std::optional<int> flags = keyboardFlags_;
+    keyboardFlags_.reset();
+    return flags;
 }
 
 std::size_t KeyDecoder::decodePending(bool final) {
@@ -217,17 +215,35 @@ std::size_t KeyDecoder::decodeSequence(std::string_view input, bool final, bool 
     }
 
     const std::string_view sequence = input.substr(0, scanned.length);
-    if (expectingReport_ && !withAlt) {
-        if (const std::optional<CursorReport> report = cursorPositionReport(sequence)) {
-            report_ = report;
-            expectingReport_ = false;
-            return scanned.length;
-        }
+    // The terminal sends its answers whole; an ESC just before one was typed
+    // before it came (ahead of the program, or while it waited).
+    if (takeAnswer(sequence)) {
+        if (withAlt) keys_.push_back(KeyText{escapeKey});
+        return scanned.length;
+    }
+    // A terminal that speaks the keyboard protocol sends Alt among a key's
+    // modifiers, so an ESC before such a key was typed on its own.
+    if (withAlt && isKeyboardProtocolKey(sequence)) {
+        keys_.push_back(KeyText{escapeKey});
+        withAlt = false;
     }
     if (std::optional<KeyText> key = escapeSequenceKey(sequence, family_, withAlt)) {
         keys_.push_back(std::move(*key));
     }
     return scanned.length;
+}
+
+bool KeyDecoder::takeAnswer(std::string_view sequence) {
+    if (const std::optional<int> flags = keyboardFlagsReport(sequence)) {
+        keyboardFlags_ = flags;
+        return true;
+    }
+    if (!expectingReport_) return false;
+    const std::optional<CursorReport> report = cursorPositionReport(sequence);
+    if (!report) return false;
+    report_ = report;
+    expectingReport_ = false;
+    return true;
 }
 
 std::size_t KeyDecoder::decodeCharacter(std::string_view input, bool final) {

@@ -29,7 +29,8 @@ class KeyDecoder {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // How long a lone ESC, or an unfinished sequence, waits for more bytes.
+    // How long a lone ESC, or an unfinished sequence, waits for its next
+    // byte.
     static constexpr std::chrono::milliseconds escapeTimeout{30};
 
     explicit KeyDecoder(TerminalFamily family);
@@ -47,12 +48,19 @@ public:
     // The next key decoded, or empty when there is none.
     KeyText takeKey();
 
-    // At start-up only: the next CSI row;column R is the answer to a cursor
-    // position query, not a key. Once the terminal has had its time to
-    // answer, CSI 1;2R is Shift+F3 again.
+    // A cursor position query has been sent: the next CSI row;column R,
+    // however late it comes, is its answer and not a key (Shift+F3 is
+    // CSI 1;2R too). After that one answer such bytes are keys again.
     void expectCursorReport();
+    // The query could not be sent, so no answer will come.
     void stopExpectingCursorReport();
     std::optional<CursorReport> takeCursorReport();
+
+    // The answer to the keyboard protocol's query `CSI ? u`: the flags in
+    // force, 0 when none are. A terminal that has the protocol answers before
+    // the cursor report of a query sent after it; one that lacks it does not
+    // answer at all. Never a key, taken whenever it comes; the latest counts.
+    std::optional<int> takeKeyboardFlagsReport();
 
 private:
     // Each returns how many bytes of `input` it used up, or 0 when it must
@@ -62,18 +70,24 @@ private:
     std::size_t decodeSequence(std::string_view input, bool final, bool withAlt);
     std::size_t decodeCharacter(std::string_view input, bool final);
 
+    // Takes a complete sequence that is an answer from the terminal: the
+    // cursor report while one is expected, the keyboard protocol's flags.
+    bool takeAnswer(std::string_view sequence);
+
     // Decodes what it can of pending_ and returns the bytes it used up.
     std::size_t decodePending(bool final);
 
     TerminalFamily family_;
     // The start of a key whose end has not arrived yet.
     std::string pending_;
-    Clock::time_point pendingSince_{};
+    // When the last byte came; what waits is decided escapeTimeout later.
+    Clock::time_point lastArrival_{};
     // The rest of a sequence too long to keep is being thrown away.
     bool skippingOverlong_ = false;
     std::deque<KeyText> keys_;
     bool expectingReport_ = false;
     std::optional<CursorReport> report_;
+    std::optional<int> keyboardFlags_;
 };
 
 }  // namespace console

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/code_page_437.h"
+
 namespace console {
 namespace {
 
@@ -11,16 +13,21 @@ namespace {
 enum class PcKey {
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
     home, up, pageUp, left, begin, right, end, down, pageDown, insert, del,
-    tab, keypadEnter,
+    tab, enter, backspace, escape,
+    keypad0, keypad1, keypad2, keypad3, keypad4, keypad5, keypad6, keypad7, keypad8, keypad9,
+    keypadPoint, keypadSlash, keypadStar, keypadMinus, keypadPlus, keypadEnter, keypadEquals,
+    keypadComma,
 };
 
-// Modifier bits as xterm numbers them; its parameter m is 1 + these bits.
-// Meta (8) and kitty's lock bits have no PC counterpart and are ignored.
+// Modifier bits as xterm and the keyboard protocol number them; their
+// parameter m is 1 + these bits. Meta (xterm's 8), Super, Hyper and Num Lock
+// have no PC counterpart and are ignored; Caps Lock only shifts letters.
 using Modifiers = unsigned;
 constexpr Modifiers noModifier = 0;
 constexpr Modifiers shift = 1;
 constexpr Modifiers alt = 2;
 constexpr Modifiers ctrl = 4;
+constexpr Modifiers capsLock = 64;
 constexpr Modifiers pcModifiers = shift | alt | ctrl;
 
 struct KeyPress {
@@ -37,6 +44,8 @@ struct PcCode {
 
 constexpr PcCode scan(std::uint8_t code) { return {true, code}; }
 constexpr PcCode character(std::uint8_t code) { return {false, code}; }
+// The PC gives no key for this key with this modifier.
+constexpr PcCode none = {false, 0};
 
 struct PcKeyCodes {
     PcKey key;
@@ -44,7 +53,9 @@ struct PcKeyCodes {
 };
 
 // The BIOS codes of the enhanced keyboard. Shift leaves the cursor and
-// editing keys as they are; keypad 5 keeps 76 whatever is held.
+// editing keys as they are; keypad 5 keeps 76 whatever is held. Alt with a
+// keypad digit types a character by its number on the PC, which reaches no
+// program as a key.
 constexpr PcKeyCodes pcKeyCodes[] = {
     // key                  plain           Shift           Ctrl            Alt
     {PcKey::f1,             scan(59),       scan(84),       scan(94),       scan(104)},
@@ -71,7 +82,28 @@ constexpr PcKeyCodes pcKeyCodes[] = {
     {PcKey::insert,         scan(82),       scan(82),       scan(146),      scan(162)},
     {PcKey::del,            scan(83),       scan(83),       scan(147),      scan(163)},
     {PcKey::tab,            character(9),   scan(15),       scan(148),      scan(165)},
+    {PcKey::enter,          character(13),  character(13),  character(10),  scan(28)},
+    {PcKey::backspace,      character(8),   character(8),   character(127), scan(14)},
+    {PcKey::escape,         character(27),  character(27),  character(27),  scan(1)},
+    {PcKey::keypad0,        character('0'), character('0'), none,           none},
+    {PcKey::keypad1,        character('1'), character('1'), none,           none},
+    {PcKey::keypad2,        character('2'), character('2'), none,           none},
+    {PcKey::keypad3,        character('3'), character('3'), none,           none},
+    {PcKey::keypad4,        character('4'), character('4'), none,           none},
+    {PcKey::keypad5,        character('5'), character('5'), none,           none},
+    {PcKey::keypad6,        character('6'), character('6'), none,           none},
+    {PcKey::keypad7,        character('7'), character('7'), none,           none},
+    {PcKey::keypad8,        character('8'), character('8'), none,           none},
+    {PcKey::keypad9,        character('9'), character('9'), none,           none},
+    {PcKey::keypadPoint,    character('.'), character('.'), none,           none},
+    {PcKey::keypadSlash,    character('/'), character('/'), scan(149),      scan(164)},
+    {PcKey::keypadStar,     character('*'), character('*'), scan(150),      scan(55)},
+    {PcKey::keypadMinus,    character('-'), character('-'), scan(142),      scan(74)},
+    {PcKey::keypadPlus,     character('+'), character('+'), scan(144),      scan(78)},
     {PcKey::keypadEnter,    character(13),  character(13),  character(10),  scan(166)},
+    // Not on the PC keypad: their characters only.
+    {PcKey::keypadEquals,   character('='), character('='), none,           none},
+    {PcKey::keypadComma,    character(','), character(','), none,           none},
 };
 
 struct FinalKey {
@@ -185,26 +217,126 @@ constexpr NumberEnding numberEndings[] = {
     {'@', ctrl | shift},                // rxvt
 };
 
-// A key of the US layout: its character, its shifted character and the
-// scan code that Alt gives it. Alt+! is Alt+1, as both are the same key.
+// CSI number u: the keyboard protocol's numbers for keys that type no text
+// (kitty, foot, WezTerm, Ghostty, alacritty; WezTerm and alacritty only once
+// the protocol is turned on). The cursor and editing keys and F1 to F12 keep
+// their forms above. Numbers left out are keys the PC does not report: the
+// locks, Print Screen, Pause, Menu, media keys, modifiers on their own, F21
+// and up.
+constexpr NumberedKey protocolKeys[] = {
+    {27,    {PcKey::escape}},           // all: Esc, on its own too
+    {13,    {PcKey::enter}},            // all: Enter, Tab, Backspace with modifiers
+    {9,     {PcKey::tab}},
+    {127,   {PcKey::backspace}},
+    {57376, {PcKey::f3, shift}},        // kitty: F13-F20, read as CSI 25~ to 34~ are
+    {57377, {PcKey::f4, shift}},
+    {57378, {PcKey::f5, shift}},
+    {57379, {PcKey::f6, shift}},
+    {57380, {PcKey::f7, shift}},
+    {57381, {PcKey::f8, shift}},
+    {57382, {PcKey::f9, shift}},
+    {57383, {PcKey::f10, shift}},
+    {57399, {PcKey::keypad0}},          // all: keypad keys, with Num Lock
+    {57400, {PcKey::keypad1}},
+    {57401, {PcKey::keypad2}},
+    {57402, {PcKey::keypad3}},
+    {57403, {PcKey::keypad4}},
+    {57404, {PcKey::keypad5}},
+    {57405, {PcKey::keypad6}},
+    {57406, {PcKey::keypad7}},
+    {57407, {PcKey::keypad8}},
+    {57408, {PcKey::keypad9}},
+    {57409, {PcKey::keypadPoint}},
+    {57410, {PcKey::keypadSlash}},
+    {57411, {PcKey::keypadStar}},
+    {57412, {PcKey::keypadMinus}},
+    {57413, {PcKey::keypadPlus}},
+    {57414, {PcKey::keypadEnter}},
+    {57415, {PcKey::keypadEquals}},
+    {57416, {PcKey::keypadComma}},
+    {57417, {PcKey::left}},             // all: keypad keys, without Num Lock
+    {57418, {PcKey::right}},
+    {57419, {PcKey::up}},
+    {57420, {PcKey::down}},
+    {57421, {PcKey::pageUp}},
+    {57422, {PcKey::pageDown}},
+    {57423, {PcKey::home}},
+    {57424, {PcKey::end}},
+    {57425, {PcKey::insert}},
+    {57426, {PcKey::del}},
+    {57427, {PcKey::begin}},            // also as CSI 57427~
+};
+
+// The keyboard protocol's private-use numbers; a code point there that
+// protocolKeys lacks is a key the PC does not have, never text.
+constexpr char32_t firstPrivateUse = 0xe000;
+constexpr char32_t lastPrivateUse = 0xf8ff;
+
+// The protocol's event types, after the modifier parameter.
+constexpr int keyPressed = 1;
+constexpr int keyRepeated = 2;
+
+// A key of the US layout as the PC codes it: its character, its shifted
+// character, and what Ctrl and Alt make of it. Alt+! is Alt+1, as both are
+// the same key. Terminals send Ctrl+Space as NUL, that is Ctrl+@; Alt+Space
+// is a plain space on the PC.
 struct UsKey {
     char base;
     char shifted;
-    std::uint8_t altScan;
+    PcCode withCtrl;
+    PcCode withAlt;
 };
 
 constexpr UsKey usKeys[] = {
-    {'`', '~', 41}, {'1', '!', 120}, {'2', '@', 121}, {'3', '#', 122}, {'4', '$', 123},
-    {'5', '%', 124}, {'6', '^', 125}, {'7', '&', 126}, {'8', '*', 127}, {'9', '(', 128},
-    {'0', ')', 129}, {'-', '_', 130}, {'=', '+', 131},
-    {'q', 'Q', 16}, {'w', 'W', 17}, {'e', 'E', 18}, {'r', 'R', 19}, {'t', 'T', 20},
-    {'y', 'Y', 21}, {'u', 'U', 22}, {'i', 'I', 23}, {'o', 'O', 24}, {'p', 'P', 25},
-    {'[', '{', 26}, {']', '}', 27}, {'\\', '|', 43},
-    {'a', 'A', 30}, {'s', 'S', 31}, {'d', 'D', 32}, {'f', 'F', 33}, {'g', 'G', 34},
-    {'h', 'H', 35}, {'j', 'J', 36}, {'k', 'K', 37}, {'l', 'L', 38}, {';', ':', 39},
-    {'\'', '"', 40},
-    {'z', 'Z', 44}, {'x', 'X', 45}, {'c', 'C', 46}, {'v', 'V', 47}, {'b', 'B', 48},
-    {'n', 'N', 49}, {'m', 'M', 50}, {',', '<', 51}, {'.', '>', 52}, {'/', '?', 53},
+    // key  Shift   Ctrl            Alt
+    {'`',   '~',    none,           scan(41)},
+    {'1',   '!',    none,           scan(120)},
+    {'2',   '@',    scan(3),        scan(121)},
+    {'3',   '#',    none,           scan(122)},
+    {'4',   '$',    none,           scan(123)},
+    {'5',   '%',    none,           scan(124)},
+    {'6',   '^',    character(30),  scan(125)},
+    {'7',   '&',    none,           scan(126)},
+    {'8',   '*',    none,           scan(127)},
+    {'9',   '(',    none,           scan(128)},
+    {'0',   ')',    none,           scan(129)},
+    {'-',   '_',    character(31),  scan(130)},
+    {'=',   '+',    none,           scan(131)},
+    {'q',   'Q',    character(17),  scan(16)},
+    {'w',   'W',    character(23),  scan(17)},
+    {'e',   'E',    character(5),   scan(18)},
+    {'r',   'R',    character(18),  scan(19)},
+    {'t',   'T',    character(20),  scan(20)},
+    {'y',   'Y',    character(25),  scan(21)},
+    {'u',   'U',    character(21),  scan(22)},
+    {'i',   'I',    character(9),   scan(23)},
+    {'o',   'O',    character(15),  scan(24)},
+    {'p',   'P',    character(16),  scan(25)},
+    {'[',   '{',    character(27),  scan(26)},
+    {']',   '}',    character(29),  scan(27)},
+    {'\\',  '|',    character(28),  scan(43)},
+    {'a',   'A',    character(1),   scan(30)},
+    {'s',   'S',    character(19),  scan(31)},
+    {'d',   'D',    character(4),   scan(32)},
+    {'f',   'F',    character(6),   scan(33)},
+    {'g',   'G',    character(7),   scan(34)},
+    {'h',   'H',    character(8),   scan(35)},
+    {'j',   'J',    character(10),  scan(36)},
+    {'k',   'K',    character(11),  scan(37)},
+    {'l',   'L',    character(12),  scan(38)},
+    {';',   ':',    none,           scan(39)},
+    {'\'',  '"',    none,           scan(40)},
+    {'z',   'Z',    character(26),  scan(44)},
+    {'x',   'X',    character(24),  scan(45)},
+    {'c',   'C',    character(3),   scan(46)},
+    {'v',   'V',    character(22),  scan(47)},
+    {'b',   'B',    character(2),   scan(48)},
+    {'n',   'N',    character(14),  scan(49)},
+    {'m',   'M',    character(13),  scan(50)},
+    {',',   '<',    none,           scan(51)},
+    {'.',   '>',    none,           scan(52)},
+    {'/',   '?',    none,           scan(53)},
+    {' ',   ' ',    scan(3),        character(' ')},
 };
 
 struct ByteKey {
@@ -217,7 +349,6 @@ const ByteKey altControlKeys[] = {
     {'\x7f', extendedKey(14)},          // Alt+Backspace
     {'\r',   extendedKey(28)},          // Alt+Enter
     {'\t',   extendedKey(165)},         // Alt+Tab
-    {' ',    KeyText{' '}},             // Alt+Space: the BIOS gives a plain space
 };
 
 // Bytes that do not stand for themselves.
@@ -248,41 +379,74 @@ std::optional<KeyPress> keyOfNumber(const NumberedKey (&table)[size], int number
     return row->press;
 }
 
-KeyText pcKeyText(KeyPress press) {
-    const PcKeyCodes* row =
-        findIn(pcKeyCodes, [&press](const PcKeyCodes& r) { return r.key == press.key; });
-    // Alt wins over Ctrl, and Ctrl over Shift, as on the PC.
-    const PcCode code = (press.modifiers & alt)    ? row->withAlt
-                        : (press.modifiers & ctrl)  ? row->withCtrl
-                        : (press.modifiers & shift) ? row->shifted
-                                                    : row->plain;
+// The key of the US layout that types `typed`, shifted or not.
+const UsKey* usKeyTyping(char32_t typed) {
+    return findIn(usKeys, [typed](const UsKey& r) {
+        return static_cast<unsigned char>(r.base) == typed ||
+               static_cast<unsigned char>(r.shifted) == typed;
+    });
+}
+
+std::optional<KeyText> keyText(PcCode code) {
     if (code.extended) return extendedKey(code.code);
+    if (code.code == 0) return std::nullopt;
     return KeyText{static_cast<char>(code.code)};
 }
 
-// The numbers of a sequence's parameter bytes ("1;5" is 1 and 5). An empty
-// field counts as 1. Empty when there are more than two fields or bytes other
-// than digits and ';' (private markers, sub-parameters).
-struct Parameters {
-    std::array<int, 2> values{};
+std::optional<KeyText> pcKeyText(KeyPress press) {
+    const PcKeyCodes* row =
+        findIn(pcKeyCodes, [&press](const PcKeyCodes& r) { return r.key == press.key; });
+    // Alt wins over Ctrl, and Ctrl over Shift, as on the PC.
+    return keyText((press.modifiers & alt)    ? row->withAlt
+                   : (press.modifiers & ctrl)  ? row->withCtrl
+                   : (press.modifiers & shift) ? row->shifted
+                                               : row->plain);
+}
+
+// The numbers of a sequence's parameter bytes: fields split by ';', each
+// of them into sub-fields by ':' ("97;5:3" is 97, then 5 and 3). Empty when
+// there are more of either than any key uses, or bytes other than digits,
+// ';' and ':' (private markers such as '?').
+constexpr std::size_t mostFields = 3;
+constexpr std::size_t mostSubFields = 3;
+
+struct Field {
+    std::array<std::optional<int>, mostSubFields> parts{};
     std::size_t count = 0;
+
+    // An empty sub-field, or one not given, counts as `absent`.
+    int value(std::size_t part, int absent) const {
+        return part < count && parts[part] ? *parts[part] : absent;
+    }
+};
+
+struct Parameters {
+    std::array<Field, mostFields> fields{};
+    std::size_t count = 0;
+
+    // The first sub-field of a field; an empty field counts as 1.
+    int value(std::size_t field) const { return field < count ? fields[field].value(0, 1) : 1; }
 };
 
 std::optional<Parameters> parseParameters(std::string_view text) {
     Parameters parameters;
     if (text.empty()) return parameters;
-    constexpr int largest = 9999;
-    int value = 0;
-    bool hasDigits = false;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == ';') {
-            if (parameters.count == parameters.values.size()) return std::nullopt;
-            parameters.values[parameters.count++] = hasDigits ? value : 1;
-            value = 0;
-            hasDigits = false;
-        } else if (text[i] >= '0' && text[i] <= '9') {
-            value = std::min(largest, value * 10 + (text[i] - '0'));
-            hasDigits = true;
+    // Past every code point, so that no clipped number names a key.
+    constexpr int largest = 9'999'999;
+    parameters.count = 1;
+    Field* field = &parameters.fields[0];
+    field->count = 1;
+    for (const char byte : text) {
+        if (byte == ';') {
+            if (parameters.count == mostFields) return std::nullopt;
+            field = &parameters.fields[parameters.count++];
+            field->count = 1;
+        } else if (byte == ':') {
+            if (field->count == mostSubFields) return std::nullopt;
+            ++field->count;
+        } else if (byte >= '0' && byte <= '9') {
+            std::optional<int>& part = field->parts[field->count - 1];
+            part = std::min(largest, part.value_or(0) * 10 + (byte - '0'));
         } else {
             return std::nullopt;
         }
@@ -290,7 +454,21 @@ std::optional<Parameters> parseParameters(std::string_view text) {
     return parameters;
 }
 
-// Adds xterm's modifier parameter m to a key press.
+// The legacy forms: a number and a modifier parameter at most, no
+// sub-fields but the keyboard protocol's event type after the modifiers.
+bool isLegacyForm(const Parameters& parameters) {
+    return parameters.count <= 2 && parameters.fields[0].count <= 1 &&
+           parameters.fields[1].count <= 2;
+}
+
+// Press and repeat are keys; a release (3), which the protocol sends only
+// when asked to, is none.
+bool isKeyPress(const Parameters& parameters) {
+    const int event = parameters.fields[1].value(1, keyPressed);
+    return event == keyPressed || event == keyRepeated;
+}
+
+// Adds a modifier parameter m to a key press.
 std::optional<KeyPress> withModifierParameter(std::optional<KeyPress> press, int parameter) {
     if (!press || parameter < 1) return std::nullopt;
     press->modifiers |= static_cast<Modifiers>(parameter - 1) & pcModifiers;
@@ -305,30 +483,36 @@ std::optional<KeyPress> numberedKeyPress(const Parameters& parameters, char endi
     // Only xterm's ~ form carries a modifier parameter.
     if (parameters.count == 2 && ending != '~') return std::nullopt;
 
-    const int number = parameters.values[0];
+    const int number = parameters.value(0);
     std::optional<KeyPress> press;
     if (family != TerminalFamily::xterm && ending == '~') {
         press = keyOfNumber(shiftedFunctionKeys, number);
     }
     if (!press) press = keyOfNumber(numberedKeys, number);
+    // The keyboard protocol's own numbers end in ~ where its legacy sibling
+    // ends in a letter (keypad 5).
+    if (!press && ending == '~' && number >= static_cast<int>(firstPrivateUse)) {
+        press = keyOfNumber(protocolKeys, number);
+    }
     if (!press) return std::nullopt;
     press->modifiers |= endingRow->modifiers;
-    if (parameters.count == 2) return withModifierParameter(press, parameters.values[1]);
+    if (parameters.count == 2) return withModifierParameter(press, parameters.value(1));
     return press;
 }
 
 // CSI [1;m] X takes no other first parameter; SS3 [m] X has only the modifier.
 std::optional<KeyPress> finalKeyPress(const Parameters& parameters, char final, bool csi) {
-    std::optional<KeyPress> press = csi ? keyOfFinal(csiFinals, final) : keyOfFinal(ss3Finals, final);
+    std::optional<KeyPress> press =
+        csi ? keyOfFinal(csiFinals, final) : keyOfFinal(ss3Finals, final);
     if (!press) return std::nullopt;
     if (csi) {
         if (parameters.count == 0) return press;
-        if (parameters.values[0] != 1) return std::nullopt;
+        if (parameters.value(0) != 1) return std::nullopt;
         if (parameters.count == 1) return press;
-        return withModifierParameter(press, parameters.values[1]);
+        return withModifierParameter(press, parameters.value(1));
     }
     if (parameters.count == 0) return press;
-    if (parameters.count == 1) return withModifierParameter(press, parameters.values[0]);
+    if (parameters.count == 1) return withModifierParameter(press, parameters.value(0));
     return std::nullopt;
 }
 
@@ -337,49 +521,136 @@ bool endsWithNumberEnding(char final) {
            nullptr;
 }
 
-std::optional<KeyPress> sequenceKeyPress(std::string_view sequence, TerminalFamily family) {
-    // ESC, the introducer, parameter bytes, the final byte.
-    if (sequence.size() < 3) return std::nullopt;
-    const bool csi = sequence[1] == '[';
-    const char final = sequence.back();
-    const std::string_view body = sequence.substr(2, sequence.size() - 3);
-    if (csi && body == "[") return keyOfFinal(linuxFunctionKeys, final);
+std::optional<KeyPress> legacyKeyPress(const Parameters& parameters, char final, bool csi,
+                                       TerminalFamily family) {
+    if (!isLegacyForm(parameters)) return std::nullopt;
+    if (csi && endsWithNumberEnding(final)) return numberedKeyPress(parameters, final, family);
+    return finalKeyPress(parameters, final, csi);
+}
 
-    const std::optional<Parameters> parameters = parseParameters(body);
-    if (!parameters) return std::nullopt;
-    if (csi && endsWithNumberEnding(final)) return numberedKeyPress(*parameters, final, family);
-    return finalKeyPress(*parameters, final, csi);
+bool isAsciiLetter(char32_t codePoint) {
+    return (codePoint >= 'a' && codePoint <= 'z') || (codePoint >= 'A' && codePoint <= 'Z');
+}
+
+// What a text key gives when the protocol sends it with modifiers, by its
+// unshifted character. Caps Lock shifts letters, as on the PC.
+std::optional<KeyText> protocolTextKey(char32_t codePoint, Modifiers modifiers) {
+    const UsKey* usKey = usKeyTyping(codePoint);
+    if (usKey == nullptr) {
+        // The PC has no Ctrl or Alt form of a key the US layout lacks.
+        if ((modifiers & (ctrl | alt)) != 0) return std::nullopt;
+        const bool control = codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
+        const bool privateUse = codePoint >= firstPrivateUse && codePoint <= lastPrivateUse;
+        const bool surrogate = codePoint >= 0xd800 && codePoint <= 0xdfff;
+        if (control || privateUse || surrogate || codePoint > 0x10ffff) return std::nullopt;
+        return characterKey(codePoint);
+    }
+    if ((modifiers & alt) != 0) return keyText(usKey->withAlt);
+    if ((modifiers & ctrl) != 0) return keyText(usKey->withCtrl);
+    bool shifted = (modifiers & shift) != 0 || static_cast<unsigned char>(usKey->base) != codePoint;
+    if ((modifiers & capsLock) != 0 && isAsciiLetter(codePoint)) shifted = !shifted;
+    return KeyText{shifted ? usKey->shifted : usKey->base};
+}
+
+// CSI code[:alternates] [; m[:event] [; text]] u. The code is the key's
+// unshifted character or a number of protocolKeys; the alternate keys and
+// the text, sent only when asked for, add nothing here.
+std::optional<KeyText> protocolKey(const Parameters& parameters, bool withAlt) {
+    if (parameters.count == 0 || !parameters.fields[0].parts[0]) return std::nullopt;
+    const int modifierParameter = parameters.value(1);
+    if (modifierParameter < 1 || !isKeyPress(parameters)) return std::nullopt;
+    Modifiers modifiers = static_cast<Modifiers>(modifierParameter - 1);
+    if (withAlt) modifiers |= alt;
+
+    const int code = *parameters.fields[0].parts[0];
+    if (std::optional<KeyPress> press = keyOfNumber(protocolKeys, code)) {
+        press->modifiers |= modifiers & pcModifiers;
+        return pcKeyText(*press);
+    }
+    return protocolTextKey(static_cast<char32_t>(code), modifiers);
+}
+
+struct SequenceParts {
+    bool csi;
+    std::string_view body;
+    char final;
+};
+
+// ESC, the introducer, parameter bytes, the final byte.
+std::optional<SequenceParts> partsOf(std::string_view sequence) {
+    if (sequence.size() < 3) return std::nullopt;
+    return SequenceParts{sequence[1] == '[', sequence.substr(2, sequence.size() - 3),
+                         sequence.back()};
 }
 
 }  // namespace
 
 std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFamily family,
                                          bool withAlt) {
-    std::optional<KeyPress> press = sequenceKeyPress(sequence, family);
+    const std::optional<SequenceParts> parts = partsOf(sequence);
+    if (!parts) return std::nullopt;
+    if (parts->csi && parts->body == "[") {
+        std::optional<KeyPress> press = keyOfFinal(linuxFunctionKeys, parts->final);
+        if (!press) return std::nullopt;
+        if (withAlt) press->modifiers |= alt;
+        return pcKeyText(*press);
+    }
+
+    const std::optional<Parameters> parameters = parseParameters(parts->body);
+    if (!parameters) return std::nullopt;
+    if (parts->csi && parts->final == 'u') return protocolKey(*parameters, withAlt);
+    if (!isKeyPress(*parameters)) return std::nullopt;
+    std::optional<KeyPress> press = legacyKeyPress(*parameters, parts->final, parts->csi, family);
     if (!press) return std::nullopt;
     if (withAlt) press->modifiers |= alt;
     return pcKeyText(*press);
 }
 
+bool isKeyboardProtocolKey(std::string_view sequence) {
+    const std::optional<SequenceParts> parts = partsOf(sequence);
+    return parts && parts->csi && parts->final == 'u' && parseParameters(parts->body);
+}
+
 std::optional<CursorReport> cursorPositionReport(std::string_view sequence) {
-    if (sequence.size() < 3 || sequence[1] != '[' || sequence.back() != 'R') return std::nullopt;
-    const std::optional<Parameters> parameters =
-        parseParameters(sequence.substr(2, sequence.size() - 3));
-    if (!parameters || parameters->count != 2) return std::nullopt;
-    return CursorReport{parameters->values[0], parameters->values[1]};
+    const std::optional<SequenceParts> parts = partsOf(sequence);
+    if (!parts || !parts->csi || parts->final != 'R') return std::nullopt;
+    const std::optional<Parameters> parameters = parseParameters(parts->body);
+    if (!parameters || parameters->count != 2 || parameters->fields[0].count != 1 ||
+        parameters->fields[1].count != 1) {
+        return std::nullopt;
+    }
+    return CursorReport{parameters->value(0), parameters->value(1)};
+}
+
+std::optional<int> keyboardFlagsReport(std::string_view sequence) {
+    const std::optional<SequenceParts> parts = partsOf(sequence);
+    if (!parts || !parts->csi || parts->final != 'u' || !parts->body.starts_with('?')) {
+        return std::nullopt;
+    }
+    const std::optional<Parameters> parameters = parseParameters(parts->body.substr(1));
+    if (!parameters || parameters->count != 1 || parameters->fields[0].count != 1 ||
+        !parameters->fields[0].parts[0]) {
+        return std::nullopt;
+    }
+    return parameters->fields[0].parts[0];
 }
 
 std::optional<KeyText> altKey(char byte) {
-    if (const UsKey* key = findIn(usKeys, [byte](const UsKey& r) {
-            return r.base == byte || r.shifted == byte;
-        })) {
-        return extendedKey(key->altScan);
+    if (const UsKey* key = usKeyTyping(static_cast<unsigned char>(byte))) {
+        return keyText(key->withAlt);
     }
     if (const ByteKey* key =
             findIn(altControlKeys, [byte](const ByteKey& r) { return r.byte == byte; })) {
         return key->key;
     }
     return std::nullopt;
+}
+
+KeyText characterKey(char32_t codePoint) {
+    constexpr char unshownCharacter = '\xff';
+    const std::optional<std::uint8_t> byte = codePage437Byte(codePoint);
+    if (!byte || *byte < 0x20 || *byte == 0x7f) return KeyText{unshownCharacter};
+    return KeyText{static_cast<char>(*byte)};
 }
 
 KeyText plainByteKey(char byte) {

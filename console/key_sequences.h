@@ -11,13 +11,23 @@
 namespace console {
 
 // The PC key of a complete CSI or SS3 sequence, ESC included ("\x1b[1;5D"
-// is Ctrl+Left), taken with Alt held when `withAlt`. Empty when the sequence
-// stands for no key this keyboard has.
+// is Ctrl+Left, "\x1b[99;5u" Ctrl+C), taken with Alt held when `withAlt`.
+// Empty when the sequence stands for no key this keyboard has, or for a key
+// released.
 std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFamily family,
                                          bool withAlt);
 
+// Whether a complete sequence is a key in the keyboard protocol's form,
+// CSI number u, which carries Alt among its modifiers: no terminal sends
+// ESC before it for Alt.
+bool isKeyboardProtocolKey(std::string_view sequence);
+
 // The row and column of a complete `CSI row;column R`.
 std::optional<CursorReport> cursorPositionReport(std::string_view sequence);
+
+// The flags of a complete `CSI ? flags u`, the keyboard protocol's answer
+// to its query `CSI ? u`.
+std::optional<int> keyboardFlagsReport(std::string_view sequence);
 
 // The PC key of ESC followed by `byte`, the way terminals send Alt+key.
 // Empty when the PC keyboard has no Alt form of that byte.
@@ -25,5 +35,11 @@ std::optional<KeyText> altKey(char byte);
 
 // The PC key of a single ASCII byte that is not ESC.
 KeyText plainByteKey(char byte);
+
+// The key of a character typed as text: its code page 437 byte. Text is
+// never a control key, so the glyphs of bytes 0 to 31 and 127 (the arrow
+// of byte 27 among them) give, like every character that code page 437
+// lacks, a key that no binding of the program takes.
+KeyText characterKey(char32_t codePoint);
 
 }  // namespace console

@@ -57,29 +57,61 @@ std::vector<KeyText> takeAll(KeyDecoder& decoder) {
     return keys;
 }
 
-// Everything `bytes` gives once no more input comes.
-std::vector<KeyText> decodeAll(TerminalFamily family, std::string_view bytes) {
-    KeyDecoder decoder(family);
-    decoder.feed(bytes, start);
-    decoder.expire(start + 1s);
-    return takeAll(decoder);
-}
-
 KeyText pc(int scanCode) { return extendedKey(static_cast<std::uint8_t>(scanCode)); }
 KeyText key(char c) { return KeyText{c}; }
 const KeyText esc = key('\x1b');
 
+// How a decoder starts: under which terminal family, and whether the
+// cursor position query is waiting for its answer.
+struct DecoderStart {
+    DecoderStart(TerminalFamily family, bool awaitingCursorReport = false)
+        : family(family), awaitingCursorReport(awaitingCursorReport) {}
+
+    TerminalFamily family;
+    bool awaitingCursorReport;
+};
+
+KeyDecoder decoderFor(DecoderStart initial) {
+    KeyDecoder decoder(initial.family);
+    if (initial.awaitingCursorReport) decoder.expectCursorReport();
+    return decoder;
+}
+
+// The keys a decoder gives, then the terminal's answers it took, readable.
+std::string outcome(KeyDecoder& decoder) {
+    std::string out = describe(takeAll(decoder));
+    if (const std::optional<CursorReport> report = decoder.takeCursorReport()) {
+        out += "cursor " + std::to_string(report->row) + ";" + std::to_string(report->column) +
+               " | ";
+    }
+    if (const std::optional<int> flags = decoder.takeKeyboardFlagsReport()) {
+        out += "flags " + std::to_string(*flags) + " | ";
+    }
+    return out;
+}
+
+// Everything `bytes` gives once no more input comes.
+std::string decodeAll(DecoderStart initial, std::string_view bytes) {
+    KeyDecoder decoder = decoderFor(initial);
+    decoder.feed(bytes, start);
+    decoder.expire(start + 1s);
+    return outcome(decoder);
+}
+
 struct Case {
     std::string bytes;
     std::vector<KeyText> keys;
+    // The terminal's answers among the bytes, as outcome() writes them.
+    std::string answers = "";
 };
+
+std::string expected(const Case& c) { return describe(c.keys) + c.answers; }
 
 using Table = std::vector<Case>;
 
-void expectTable(TerminalFamily family, const Table& table) {
+void expectTable(DecoderStart initial, const Table& table) {
     for (const Case& c : table) {
-        EXPECT_EQ(describe(decodeAll(family, c.bytes)), describe(c.keys))
-            << "input: " << printable(c.bytes);
+        EXPECT_EQ(decodeAll(initial, c.bytes), expected(c)) << "input: " << printable(c.bytes);
     }
 }
 
@@ -123,6 +155,8 @@ const Table xtermKeys = {
     // Keypad 5, keypad Enter, Shift+Tab, tmux's LF for keypad Enter.
     {"\x1b[E", {pc(76)}},           {"\x1bOE", {pc(76)}},       {"\x1bOM", {key('\r')}},
     {"\x1b[Z", {pc(15)}},           {"\n", {key('\r')}},
+    // With no answer awaited, ESC before a sequence is Alt: Alt+Shift+F3.
+    {"\x1b\x1b[1;2R", {pc(106)}},
     // Several keys in one read.
     {"\x1b[A\x1b[Bx\x1bOP", {pc(72), pc(80), key('x'), pc(59)}},
 };
@@ -189,6 +223,15 @@ const Table characterKeys = {
     {"\xc3\xbc", {key('\x81')}},                  // ü
     {"\xe2\x96\x91", {key('\xb0')}},              // light shade
     {"\xe2\x82\xac", {key('\xff')}},              // euro sign: not in code page 437
+    // The glyphs of the control range are text, never the control code:
+    // the arrow of byte 27 must not end the program as ESC does.
+    {"\xe2\x86\x90", {key('\xff')}},              // leftwards arrow, glyph 27
+    {"\xe2\x86\x91", {key('\xff')}},              // upwards arrow, glyph 24
+    {"\xe2\x99\xa3", {key('\xff')}},              // club suit, glyph 5
+    {"\xe2\x8c\x82", {key('\xff')}},              // house, glyph 127
+    {"\xc2\xa0", {key('\xff')}},                   // no-break space, glyph 255
+    {"\xe2\x96\x92", {key('\xb1')}},              // medium shade
+    {"\xc2\xb7", {key('\xfa')}},                   // middle dot
     {"\xf0\x9f\x98\x80", {key('\xff')}},          // emoji
     {"a\xc3\xa9z", {key('a'), key('\x82'), key('z')}},
     // Not UTF-8: each byte a key of its own.
@@ -238,6 +281,102 @@ const Table unknownSequences = {
     {"\x1b\x1b[", {esc, pc(26)}},
 };
 
+// While the cursor query waits for its answer, typed keys stay keys around
+// it, an ESC typed just before it too; only the one answer is taken.
+const Table keysAroundTheCursorReport = {
+    {"\x1b[24;80R", {}, "cursor 24;80 | "},
+    {"\x1b\x1b[1;3R", {esc}, "cursor 1;3 | "},
+    {"\x1b\x1b[25;1R", {esc}, "cursor 25;1 | "},
+    {"a\x1b\x1b[25;1Rb", {key('a'), esc, key('b')}, "cursor 25;1 | "},
+    {"\x1b" "a\x1b[25;1R", {pc(30)}, "cursor 25;1 | "},
+    {"\x1b[A\x1b[5;5~\x1b[25;1R", {pc(72), pc(132)}, "cursor 25;1 | "},
+    {"\x1b\x1b\x1b[25;1R", {esc, esc}, "cursor 25;1 | "},
+    // After the answer, the same bytes are keys again.
+    {"\x1b[25;1R\x1b[1;3R", {pc(106)}, "cursor 25;1 | "},
+    {"\x1b\x1b[1;3R\x1b\x1b[1;2R", {esc, pc(106)}, "cursor 1;3 | "},
+};
+
+// The keyboard protocol's forms (kitty, foot, WezTerm, Ghostty, alacritty
+// with "disambiguate escape codes" pushed) give the keys the legacy forms give.
+const Table keyboardProtocolKeys = {
+    // Esc, alone or with modifiers that change nothing, pressed or repeated.
+    {"\x1b[27u", {esc}},            {"\x1b[27;1u", {esc}},      {"\x1b[27;2u", {esc}},
+    {"\x1b[27;5u", {esc}},          {"\x1b[27;65u", {esc}},     {"\x1b[27;129u", {esc}},
+    {"\x1b[27;9u", {esc}},          {"\x1b[27;1:1u", {esc}},    {"\x1b[27;1:2u", {esc}},
+    {"\x1b[27:27u", {esc}},         {"\x1b[27;;27u", {esc}},
+    // Alt+Esc is the PC's own key; a released key is none.
+    {"\x1b[27;3u", {pc(1)}},        {"\x1b[27;1:3u", {}},       {"\x1b[97;5:3u", {}},
+    {"\x1b[1;5:3D", {}},            {"\x1b[15;1:3~", {}},       {"\x1b[1;5:2D", {pc(115)}},
+    // Ctrl+letter is its control code, Ctrl+C among them; Shift changes nothing.
+    {"\x1b[99;5u", {key('\x03')}},  {"\x1b[97;5u", {key('\x01')}}, {"\x1b[122;5u", {key('\x1a')}},
+    {"\x1b[99;6u", {key('\x03')}},  {"\x1b[105;5u", {key('\t')}},  {"\x1b[109;5u", {key('\r')}},
+    // Alt+key is NUL and its scan code; Alt wins over Ctrl and Shift.
+    {"\x1b[97;3u", {pc(30)}},       {"\x1b[106;3u", {pc(36)}},  {"\x1b[97;4u", {pc(30)}},
+    {"\x1b[97;7u", {pc(30)}},       {"\x1b[49;3u", {pc(120)}},  {"\x1b[61;3u", {pc(131)}},
+    {"\x1b[93;3u", {pc(27)}},       {"\x1b[91;3u", {pc(26)}},   {"\x1b[47;3u", {pc(53)}},
+    // Ctrl on the keys that have a PC code without letters.
+    {"\x1b[50;5u", {pc(3)}},        {"\x1b[54;5u", {key('\x1e')}}, {"\x1b[45;5u", {key('\x1f')}},
+    {"\x1b[91;5u", {esc}},          {"\x1b[92;5u", {key('\x1c')}}, {"\x1b[93;5u", {key('\x1d')}},
+    {"\x1b[32;5u", {pc(3)}},        {"\x1b[32;3u", {key(' ')}},    {"\x1b[32;2u", {key(' ')}},
+    // Keys the PC gives nothing for with Ctrl or Alt.
+    {"\x1b[49;5u", {}},             {"\x1b[59;5u", {}},         {"\x1b[233;5u", {}},
+    {"\x1b[233;3u", {}},
+    // Text keys with lock or unmapped modifiers only: the character.
+    {"\x1b[97u", {key('a')}},       {"\x1b[97;129u", {key('a')}}, {"\x1b[97;65u", {key('A')}},
+    {"\x1b[97;66u", {key('a')}},    {"\x1b[97;2u", {key('A')}},   {"\x1b[49;2u", {key('!')}},
+    {"\x1b[49;65u", {key('1')}},    {"\x1b[97;9u", {key('a')}},   {"\x1b[65u", {key('A')}},
+    {"\x1b[233u", {key('\x82')}},   {"\x1b[8592u", {key('\xff')}},
+    {"\x1b[8364;129u", {key('\xff')}},
+    // Enter, Tab and Backspace come this way only with modifiers.
+    {"\x1b[13u", {key('\r')}},      {"\x1b[13;2u", {key('\r')}},  {"\x1b[13;5u", {key('\n')}},
+    {"\x1b[13;3u", {pc(28)}},       {"\x1b[9u", {key('\t')}},     {"\x1b[9;2u", {pc(15)}},
+    {"\x1b[9;5u", {pc(148)}},       {"\x1b[9;6u", {pc(148)}},     {"\x1b[9;3u", {pc(165)}},
+    {"\x1b[127u", {key('\b')}},     {"\x1b[127;2u", {key('\b')}}, {"\x1b[127;5u", {key('\x7f')}},
+    {"\x1b[127;3u", {pc(14)}},
+    // Function, cursor and editing keys keep their legacy forms; F3 is CSI 13~.
+    {"\x1b[P", {pc(59)}},           {"\x1b[1;5P", {pc(94)}},      {"\x1b[13~", {pc(61)}},
+    {"\x1b[13;2~", {pc(86)}},       {"\x1b[13;3~", {pc(106)}},    {"\x1b[S", {pc(62)}},
+    {"\x1b[18~", {pc(65)}},         {"\x1b[D", {pc(75)}},         {"\x1b[1;3A", {pc(152)}},
+    {"\x1b[5~", {pc(73)}},          {"\x1b[E", {pc(76)}},         {"\x1b[7~", {pc(71)}},
+    // F13 to F20 as CSI 25~ to 34~ are: Shift+F3 to Shift+F10.
+    {"\x1b[57376u", {pc(86)}},      {"\x1b[57383u", {pc(93)}},    {"\x1b[57376;5u", {pc(96)}},
+    // Keypad keys, each its own number: with Num Lock...
+    {"\x1b[57399u", {key('0')}},    {"\x1b[57408u", {key('9')}},  {"\x1b[57409u", {key('.')}},
+    {"\x1b[57410u", {key('/')}},    {"\x1b[57411u", {key('*')}},  {"\x1b[57412u", {key('-')}},
+    {"\x1b[57413u", {key('+')}},    {"\x1b[57414u", {key('\r')}}, {"\x1b[57415u", {key('=')}},
+    {"\x1b[57416u", {key(',')}},    {"\x1b[57414;5u", {key('\n')}}, {"\x1b[57414;3u", {pc(166)}},
+    {"\x1b[57412;5u", {pc(142)}},   {"\x1b[57410;3u", {pc(164)}}, {"\x1b[57404;3u", {}},
+    // ...and without: the cursor and editing keys, keypad 5 in both forms.
+    {"\x1b[57417u", {pc(75)}},      {"\x1b[57418u", {pc(77)}},    {"\x1b[57419u", {pc(72)}},
+    {"\x1b[57420u", {pc(80)}},      {"\x1b[57421u", {pc(73)}},    {"\x1b[57422u", {pc(81)}},
+    {"\x1b[57423u", {pc(71)}},      {"\x1b[57424u", {pc(79)}},    {"\x1b[57425u", {pc(82)}},
+    {"\x1b[57426u", {pc(83)}},      {"\x1b[57427u", {pc(76)}},    {"\x1b[57427~", {pc(76)}},
+    {"\x1b[57417;5u", {pc(115)}},   {"\x1b[57421;3u", {pc(153)}},
+    // Keys the PC does not report, and codes that are no key: nothing.
+    {"\x1b[57358u", {}},            {"\x1b[57362u", {}},          {"\x1b[57363u", {}},
+    {"\x1b[57441;2u", {}},          {"\x1b[57428u", {}},          {"\x1b[57384u", {}},
+    {"\x1b[57344u", {}},            {"\x1b[0u", {}},              {"\x1b[3u", {}},
+    {"\x1b[55296u", {}},            {"\x1b[1114112u", {}},        {"\x1b[150u", {}},
+    {"\x1b[u", {}},                 {"\x1b[;5u", {}},             {"\x1b[97;0u", {}},
+    {"\x1b[97;1:4u", {}},           {"\x1b[97:65:97:1u", {}},     {"\x1b[97;1;97;1u", {}},
+    // An ESC before a protocol key is a key of its own: no Alt comes that way.
+    {"\x1b\x1b[27u", {esc, esc}},   {"\x1b\x1b[97;5u", {esc, key('\x01')}},
+    {"\x1b\x1b[57419u", {esc, pc(72)}},
+    // The answer to the protocol's query is no key, an ESC before it is.
+    {"\x1b[?1u", {}, "flags 1 | "},         {"\x1b[?0u", {}, "flags 0 | "},
+    {"\x1b[?31ux", {key('x')}, "flags 31 | "}, {"\x1b\x1b[?1u", {esc}, "flags 1 | "},
+    {"\x1b[?u", {}},                {"\x1b[?1;2u", {}},            {"\x1b[?1:2u", {}},
+};
+
+// At start-up a terminal with the protocol answers its query, then the
+// cursor query; keys typed ahead stay keys.
+const Table keysAroundBothAnswers = {
+    {"\x1b[?0u\x1b[25;1R", {}, "cursor 25;1 | flags 0 | "},
+    {"\x1b\x1b[?0u\x1b[25;1R", {esc}, "cursor 25;1 | flags 0 | "},
+    {"a\x1b[?1u\x1b\x1b[24;1Rb", {key('a'), esc, key('b')}, "cursor 24;1 | flags 1 | "},
+    {"\x1b[27u\x1b[?1u\x1b[1;3R\x1b[1;3R", {esc, pc(106)}, "cursor 1;3 | flags 1 | "},
+};
+
 TEST(KeyDecoderTest, XtermFamily) { expectTable(TerminalFamily::xterm, xtermKeys); }
 
 TEST(KeyDecoderTest, Rxvt) { expectTable(TerminalFamily::rxvt, rxvtKeys); }
@@ -264,7 +403,7 @@ TEST(KeyDecoderTest, AltLettersInEitherCase) {
             const std::vector<KeyText> expected = {pc(row.firstScanCode + static_cast<int>(i))};
             for (const char letter : {lower, upper}) {
                 const std::string bytes = std::string("\x1b") + letter;
-                EXPECT_EQ(describe(decodeAll(TerminalFamily::xterm, bytes)), describe(expected))
+                EXPECT_EQ(decodeAll(TerminalFamily::xterm, bytes), describe(expected))
                     << "input: " << printable(bytes);
             }
         }
@@ -273,14 +412,45 @@ TEST(KeyDecoderTest, AltLettersInEitherCase) {
 
 TEST(KeyDecoderTest, Utf8AndInvalidBytes) { expectTable(TerminalFamily::xterm, characterKeys); }
 
+// Typed as text, the glyphs that code page 437 shows for the control codes
+// 1 to 31 and 127 are characters, none of them a control key.
+TEST(KeyDecoderTest, TextGivesNoControlCode) {
+    const std::string glyphs = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂";
+    EXPECT_EQ(decodeAll(TerminalFamily::xterm, glyphs),
+              describe(std::vector<KeyText>(32, key('\xff'))));
+}
+
 TEST(KeyDecoderTest, UnknownSequencesAreSwallowed) {
     expectTable(TerminalFamily::xterm, unknownSequences);
 }
 
+TEST(KeyDecoderTest, KeysAroundTheCursorReport) {
+    expectTable({TerminalFamily::xterm, true}, keysAroundTheCursorReport);
+    expectTable({TerminalFamily::xterm, true}, keysAroundBothAnswers);
+}
+
+TEST(KeyDecoderTest, KeyboardProtocol) {
+    for (TerminalFamily family :
+         {TerminalFamily::xterm, TerminalFamily::rxvt, TerminalFamily::linuxConsole}) {
+        expectTable(family, keyboardProtocolKeys);
+    }
+}
+
+// Every letter, in the protocol's form, with Ctrl and with Alt.
+TEST(KeyDecoderTest, KeyboardProtocolLetters) {
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const std::string code = std::to_string(static_cast<int>(letter));
+        const std::string alt = decodeAll(TerminalFamily::xterm, std::string("\x1b") + letter);
+        EXPECT_EQ(decodeAll(TerminalFamily::xterm, "\x1b[" + code + ";3u"), alt) << letter;
+        EXPECT_EQ(decodeAll(TerminalFamily::xterm, "\x1b[" + code + ";5u"),
+                  describe({key(static_cast<char>(letter - 'a' + 1))}))
+            << letter;
+    }
+}
+
 TEST(KeyDecoderTest, SequenceTooLongToKeepIsDroppedToItsEnd) {
     const std::string parameters(100, '1');
-    EXPECT_EQ(describe(decodeAll(TerminalFamily::xterm, "\x1b[" + parameters + "~x")),
-              describe({key('x')}));
+    EXPECT_EQ(decodeAll(TerminalFamily::xterm, "\x1b[" + parameters + "~x"), describe({key('x')}));
 
     // Cut off by the time-out: what comes later counts again.
     KeyDecoder decoder(TerminalFamily::xterm);
@@ -292,35 +462,48 @@ TEST(KeyDecoderTest, SequenceTooLongToKeepIsDroppedToItsEnd) {
 }
 
 // Every table input, cut anywhere into two reads at the same moment or
-// within the time-out, or fed a byte at a time, decodes as one read.
+// within the time-out, or fed a byte at a time, at once or each byte within
+// the time-out of the one before, decodes as one read.
 TEST(KeyDecoderTest, SplitReadsDecodeAsOneRead) {
     const struct {
-        TerminalFamily family;
+        DecoderStart initial;
         const Table& table;
     } tables[] = {
-        {TerminalFamily::xterm, xtermKeys},          {TerminalFamily::rxvt, rxvtKeys},
-        {TerminalFamily::linuxConsole, linuxConsoleKeys}, {TerminalFamily::xterm, byteKeys},
-        {TerminalFamily::xterm, characterKeys},      {TerminalFamily::xterm, unknownSequences},
+        {TerminalFamily::xterm, xtermKeys},
+        {TerminalFamily::rxvt, rxvtKeys},
+        {TerminalFamily::linuxConsole, linuxConsoleKeys},
+        {TerminalFamily::xterm, byteKeys},
+        {TerminalFamily::xterm, characterKeys},
+        {TerminalFamily::xterm, unknownSequences},
+        {{TerminalFamily::xterm, true}, keysAroundTheCursorReport},
+        {{TerminalFamily::xterm, true}, keysAroundBothAnswers},
+        {TerminalFamily::xterm, keyboardProtocolKeys},
     };
-    for (const auto& [family, table] : tables) {
+    for (const auto& [initial, table] : tables) {
         for (const Case& c : table) {
-            const std::string expected = describe(c.keys);
             for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
                 for (const auto gap : {0ms, 29ms}) {
-                    KeyDecoder decoder(family);
+                    KeyDecoder decoder = decoderFor(initial);
                     decoder.feed(std::string_view(c.bytes).substr(0, cut), start);
                     decoder.feed(std::string_view(c.bytes).substr(cut), start + gap);
                     decoder.expire(start + 1s);
-                    EXPECT_EQ(describe(takeAll(decoder)), expected)
+                    EXPECT_EQ(outcome(decoder), expected(c))
                         << "input: " << printable(c.bytes) << " cut after " << cut << " gap "
                         << gap.count() << " ms";
                 }
             }
-            KeyDecoder decoder(family);
-            for (const char byte : c.bytes) decoder.feed(std::string_view(&byte, 1), start);
-            decoder.expire(start + 1s);
-            EXPECT_EQ(describe(takeAll(decoder)), expected)
-                << "input byte by byte: " << printable(c.bytes);
+            for (const auto gap : {0ms, 29ms}) {
+                KeyDecoder decoder = decoderFor(initial);
+                Clock::time_point now = start;
+                for (const char byte : c.bytes) {
+                    decoder.feed(std::string_view(&byte, 1), now);
+                    now += gap;
+                }
+                decoder.expire(now + 1s);
+                EXPECT_EQ(outcome(decoder), expected(c))
+                    << "input byte by byte: " << printable(c.bytes) << " gap " << gap.count()
+                    << " ms";
+            }
         }
     }
 }
@@ -362,10 +545,57 @@ TEST(KeyDecoderTest, UnfinishedSequenceIsDroppedAtTheTimeout) {
     KeyDecoder decoder(TerminalFamily::xterm);
     decoder.feed("\x1b[1;", start);
     decoder.feed("5", start + 20ms);
-    // The deadline counts from the first byte, not the latest.
-    EXPECT_EQ(decoder.deadline(), start + 30ms);
-    decoder.feed("D", start + 40ms);
+    EXPECT_EQ(decoder.deadline(), start + 50ms);
+    decoder.feed("D", start + 50ms);
     EXPECT_EQ(describe(takeAll(decoder)), describe({key('D')}));
+}
+
+// Over a congested link the bytes of one key trickle in: each byte that
+// arrives in time gives the sequence another time-out.
+struct TrickleCase {
+    std::string bytes;
+    std::chrono::milliseconds gap;
+    std::vector<KeyText> keys;
+};
+
+const std::vector<TrickleCase> trickledKeys = {
+    {"\x1b[18~", 8ms, {pc(65)}},                  // F7, 32 ms from first byte to last
+    {"\x1b[1;5D", 29ms, {pc(115)}},
+    {"\x1b[[A", 29ms, {pc(59)}},
+    {"\x1b\x1b[A", 29ms, {pc(152)}},
+    {"\xe2\x96\x91", 29ms, {key('\xb0')}},
+    {"\x1b" "x", 29ms, {pc(45)}},
+    // A pause as long as the time-out ends what was waiting.
+    {"\x1b" "x", 30ms, {esc, key('x')}},
+    {"\x1b[1;5D", 30ms, {esc, key('['), key('1'), key(';'), key('5'), key('D')}},
+};
+
+TEST(KeyDecoderTest, TimeoutCountsFromTheLastByte) {
+    for (const TrickleCase& c : trickledKeys) {
+        KeyDecoder decoder(TerminalFamily::xterm);
+        Clock::time_point now = start;
+        for (const char byte : c.bytes) {
+            decoder.feed(std::string_view(&byte, 1), now);
+            if (const auto due = decoder.deadline()) {
+                EXPECT_EQ(*due, now + KeyDecoder::escapeTimeout) << "input: " << printable(c.bytes);
+            }
+            now += c.gap;
+        }
+        decoder.expire(now + 1s);
+        EXPECT_EQ(describe(takeAll(decoder)), describe(c.keys))
+            << "input: " << printable(c.bytes) << " a byte every " << c.gap.count() << " ms";
+    }
+}
+
+// The ESC that ends the program waits no longer for the slow keys before it.
+TEST(KeyDecoderTest, LoneEscapeAfterATrickledKeyStillEndsInTime) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.feed("\x1b[1", start);
+    decoder.feed("8~", start + 25ms);
+    decoder.feed("\x1b", start + 40ms);
+    EXPECT_EQ(decoder.deadline(), start + 70ms);
+    decoder.expire(start + 70ms);
+    EXPECT_EQ(describe(takeAll(decoder)), describe({pc(65), esc}));
 }
 
 TEST(KeyDecoderTest, DeadlineFollowsWhatIsStillWaiting) {
@@ -393,8 +623,8 @@ TEST(KeyDecoderTest, DoubleEscapeIsTwoEscapeKeys) {
     EXPECT_EQ(decoder.takeKey(), "");
     decoder.feed("\x1b", start + 10ms);
     EXPECT_EQ(decoder.takeKey(), esc);
-    EXPECT_EQ(decoder.deadline(), start + 30ms);
-    decoder.expire(start + 30ms);
+    EXPECT_EQ(decoder.deadline(), start + 40ms);
+    decoder.expire(start + 40ms);
     EXPECT_EQ(describe(takeAll(decoder)), describe({esc, esc}));
 }
 
@@ -420,21 +650,26 @@ TEST(KeyDecoderTest, CursorReportOnlyWhenExpected) {
     EXPECT_FALSE(decoder.takeCursorReport().has_value());
 }
 
-TEST(KeyDecoderTest, CursorReportNoLongerExpectedOnceTheTerminalHadItsTime) {
+TEST(KeyDecoderTest, CursorReportIsTakenWheneverItComes) {
+    KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.expectCursorReport();
+    decoder.feed("a\x1b", start);
+    decoder.expire(start + 1s);
+    EXPECT_EQ(outcome(decoder), describe({key('a'), esc}));
+
+    decoder.feed("\x1b[1;3R", start + 10s);
+    EXPECT_EQ(outcome(decoder), "cursor 1;3 | ");
+    decoder.feed("\x1b[1;3R", start + 11s);
+    EXPECT_EQ(outcome(decoder), describe({pc(106)}));
+}
+
+// Only for a query that could not be sent: no answer will come.
+TEST(KeyDecoderTest, CursorReportNoLongerExpectedOnceTheQueryFailed) {
     KeyDecoder decoder(TerminalFamily::xterm);
     decoder.expectCursorReport();
     decoder.stopExpectingCursorReport();
     decoder.feed("\x1b[1;2R", start);
-    EXPECT_EQ(decoder.takeKey(), pc(86));
-    EXPECT_FALSE(decoder.takeCursorReport().has_value());
-}
-
-TEST(KeyDecoderTest, AltBeforeCursorReportShapeIsAKey) {
-    KeyDecoder decoder(TerminalFamily::xterm);
-    decoder.expectCursorReport();
-    decoder.feed("\x1b\x1b[1;2R", start);
-    EXPECT_EQ(decoder.takeKey(), pc(106));
-    EXPECT_FALSE(decoder.takeCursorReport().has_value());
+    EXPECT_EQ(outcome(decoder), describe({pc(86)}));
 }
 
 TEST(KeyDecoderTest, TerminalFamilyFromTerm) {
