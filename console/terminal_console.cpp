@@ -18,6 +18,10 @@ using Clock = KeyDecoder::Clock;
 // still recognised as one, but comes after the first frame.
 constexpr std::chrono::seconds cursorQueryTimeout{1};
 
+// The keyboard protocol's query goes first: a terminal that has the
+// protocol answers it before the cursor report, one that lacks it ignores
+// it, so the cursor report also says that no flags report is coming.
+constexpr std::string_view keyboardFlagsQuery = "\x1b[?u";
 constexpr std::string_view cursorQuery = "\x1b[6n";
 // Margins around rows 1 to 24, an index on row 24 that scrolls just them,
 // margins off again. Row 25 stays where it is.
@@ -59,12 +63,15 @@ void TerminalConsole::takeSize(TerminalSize size) {
 
 void TerminalConsole::queryStartPosition() {
     decoder_.expectCursorReport();
-    if (!send(std::string(cursorQuery))) {
+    if (!send(std::string(keyboardFlagsQuery) + std::string(cursorQuery))) {
         decoder_.stopExpectingCursorReport();
         return;
     }
     const std::optional<CursorReport> report = awaitCursorReport();
     if (!report) return;
+    // Where the protocol is known, ESC comes unambiguously from the first
+    // frame on. A terminal too slow to answer in time keeps the wait on ESC.
+    keyboardFlagsOwed_ = decoder_.takeKeyboardFlagsReport().has_value();
     if (report->row == screenRows) {
         screen_.scrollForStart();
         startPrefix_ = scrollRowsAboveLast;
@@ -162,10 +169,17 @@ void TerminalConsole::readInput() {
     decoder_.expire(Clock::now() + std::chrono::hours(1));
 }
 
-// The next frame: the start-up scroll, if still owed, then those of
-// `cells` that lie inside the window.
+// The next frame: the keyboard flags and the start-up scroll, if still
+// owed, then those of `cells` that lie inside the window.
 void TerminalConsole::startFrame(const CellSet& cells) {
-    frame_.assign(startPrefix_);
+    frame_.clear();
+    if (keyboardFlagsOwed_) {
+        frame_ += keyboardProtocolPush;
+        keyboardFlagsOwed_ = false;
+        keyboardFlagsPushed_ = true;
+        session_.setKeyboardFlagsPushed(true);
+    }
+    frame_ += startPrefix_;
     startPrefix_.clear();
     encoder_.encode(screen_, cells & inWindow_, frame_);
 }
@@ -173,7 +187,9 @@ void TerminalConsole::startFrame(const CellSet& cells) {
 // While the terminal is too small, touched cells wait for the repaint that
 // follows its growing back.
 void TerminalConsole::flush() {
-    if (tooSmall_ || (screen_.touched().none() && startPrefix_.empty())) return;
+    if (tooSmall_ || (screen_.touched().none() && startPrefix_.empty() && !keyboardFlagsOwed_)) {
+        return;
+    }
     startFrame(screen_.takeTouched());
     send(frame_);
 }
@@ -192,8 +208,13 @@ void TerminalConsole::endProcess(int status) {
     } else {
         startFrame(screen_.takeTouched());
     }
+    if (keyboardFlagsPushed_) frame_ += keyboardProtocolPop;
     encoder_.encodeEnd(exitPosition_, frame_);
     send(frame_);
+    if (keyboardFlagsPushed_) {
+        keyboardFlagsPushed_ = false;
+        session_.setKeyboardFlagsPushed(false);
+    }
     endStatus_ = status;
 }
 

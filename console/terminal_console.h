@@ -24,7 +24,9 @@ public:
     // Asks the terminal where its cursor is, waiting up to a second for the
     // answer. On row 25, rows 1 to 24 scroll up one line before the first
     // frame. The answer also decides where the end leaves the cursor. Keys
-    // typed meanwhile are kept.
+    // typed meanwhile are kept. A terminal whose answers show that it has
+    // the keyboard protocol gets the flag "disambiguate escape codes" pushed
+    // with the first frame, so that ESC needs no wait; every way out pops it.
     void queryStartPosition();
 
     KeyText pollKey() override;
@@ -65,6 +67,10 @@ private:
     Position exitPosition_;
     std::string frame_;
     std::string startPrefix_;
+    // Owed: the next frame pushes the keyboard flags. Pushed: the end pops
+    // them.
+    bool keyboardFlagsOwed_ = false;
+    bool keyboardFlagsPushed_ = false;
     bool inputEnded_ = false;
     int inputEndStatus_ = 0;
     bool outputGone_ = false;

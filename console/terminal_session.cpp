@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -27,7 +28,10 @@ namespace {
 // time because a handler may not format or allocate.
 class ResetString {
 public:
-    void clear() { length_ = 0; }
+    void clear() {
+        length_ = 0;
+        popsKeyboardFlags = false;
+    }
     void append(std::string_view text) {
         for (char byte : text) {
             if (length_ < bytes_.size()) bytes_[length_++] = byte;
@@ -38,19 +42,26 @@ public:
             std::to_chars(bytes_.data() + length_, bytes_.data() + bytes_.size(), number);
         if (error == std::errc{}) length_ = static_cast<std::size_t>(end - bytes_.data());
     }
-    const char* data() const { return bytes_.data(); }
-    std::size_t size() const { return length_; }
+    std::string_view view() const { return {bytes_.data(), length_}; }
+
+    // The program's keyboard flags come off the terminal's stack with it.
+    bool popsKeyboardFlags = false;
 
 private:
     std::array<char, 256> bytes_{};
     std::size_t length_ = 0;
 };
 
-// The one place the reset is made: attributes off, the cursor at the exit
-// position (none before the first frame: the cursor stays where the user
-// had it) and shown.
-void composeReset(ResetString& reset, int row, int column) {
+// The one place the reset is made: the program's keyboard flags popped
+// first (the shell's keys matter most, should the write be cut short),
+// attributes off, the cursor at the exit position (none before the first
+// frame: the cursor stays where the user had it) and shown.
+void composeReset(ResetString& reset, int row, int column, bool keyboardFlagsPushed) {
     reset.clear();
+    if (keyboardFlagsPushed) {
+        reset.append(keyboardProtocolPop);
+        reset.popsKeyboardFlags = true;
+    }
     reset.append("\x1b[0m");
     if (row > 0 && column > 0) {
         reset.append("\x1b[");
@@ -75,6 +86,10 @@ struct SessionState {
     bool haveModes = false;
     termios found{};
     termios raw{};
+    // What the reset is made of; only the program's own code reads them.
+    int exitRow = 0;
+    int exitColumn = 0;
+    bool keyboardFlagsPushed = false;
     // Two copies, so a handler never reads the one being rewritten.
     std::array<ResetString, 2> resets{};
     volatile sig_atomic_t currentReset = 0;
@@ -116,15 +131,15 @@ private:
 // which would then see failed writes. Without that descriptor (the output
 // is no terminal, or could not be opened again) the reset is written only
 // if poll() says the output takes it now, or it is skipped.
-void writeWithoutWaiting(const ResetString& reset) {
+void writeWithoutWaiting(std::string_view bytes) {
     int fd = state.nonBlockingOutputFd;
     if (fd < 0) {
         pollfd output{state.outputFd, POLLOUT, 0};
         if (::poll(&output, 1, 0) != 1 || !(output.revents & POLLOUT)) return;
         fd = state.outputFd;
     }
-    const char* next = reset.data();
-    std::size_t left = reset.size();
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, next, left);
         if (written <= 0) return;
@@ -135,16 +150,23 @@ void writeWithoutWaiting(const ResetString& reset) {
 
 // The terminal as it was found, from a handler. Output the terminal has not
 // taken yet is dropped: the process is leaving or stopping, and that output
-// would only hold the reset back.
-void putTerminalBack() {
-    if (!state.active) return;
+// would only hold the reset back. True when the reset popped the program's
+// keyboard flags.
+bool putTerminalBack() {
+    if (!state.active) return false;
     ::tcflush(state.outputFd, TCOFLUSH);
-    writeWithoutWaiting(state.resets[state.currentReset]);
+    const ResetString& reset = state.resets[state.currentReset];
+    writeWithoutWaiting(reset.view());
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
+    return reset.popsKeyboardFlags;
 }
 
-void takeTerminalAgain() {
+// After a stop. The keyboard flags go back on the stack only where the stop
+// took them off: a stop by SIGSTOP left them there, and a second push would
+// outlive the one pop at the end.
+void takeTerminalAgain(bool pushKeyboardFlags) {
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.raw);
+    if (pushKeyboardFlags) writeWithoutWaiting(keyboardProtocolPush);
     state.repaint = 1;
     const char wake = 'c';
     [[maybe_unused]] const ssize_t ignored = ::write(state.wakePipe[1], &wake, 1);
@@ -164,7 +186,7 @@ void onEndingSignal(int signal) {
 
 void onStop(int) {
     const int savedErrno = errno;
-    putTerminalBack();
+    const bool poppedKeyboardFlags = putTerminalBack();
     struct sigaction stopAction {};
     stopAction.sa_handler = SIG_DFL;
     ::sigemptyset(&stopAction.sa_mask);
@@ -178,7 +200,7 @@ void onStop(int) {
     // Here the shell has continued the process.
     ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
-    if (state.active) takeTerminalAgain();
+    if (state.active) takeTerminalAgain(poppedKeyboardFlags);
     errno = savedErrno;
 }
 
@@ -186,7 +208,7 @@ void onStop(int) {
 // the program had it; the shell may have changed modes and screen since.
 void onContinue(int) {
     const int savedErrno = errno;
-    if (state.active) takeTerminalAgain();
+    if (state.active) takeTerminalAgain(false);
     errno = savedErrno;
 }
 
@@ -251,6 +273,15 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
+// The copy not in use is rewritten, then a single store makes it the one
+// a handler writes.
+void recomposeReset() {
+    const int next = 1 - state.currentReset;
+    composeReset(state.resets[next], state.exitRow, state.exitColumn, state.keyboardFlagsPushed);
+    std::atomic_signal_fence(std::memory_order_release);
+    state.currentReset = next;
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(int modesFd, int outputFd) {
@@ -260,7 +291,10 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     state.inUse = true;
     state.modesFd = modesFd;
     state.outputFd = outputFd;
-    composeReset(state.resets[0], 0, 0);
+    state.exitRow = 0;
+    state.exitColumn = 0;
+    state.keyboardFlagsPushed = false;
+    composeReset(state.resets[0], 0, 0, false);
     state.currentReset = 0;
     if (::pipe(state.wakePipe.data()) == 0) {
         for (int fd : state.wakePipe) {
@@ -313,9 +347,14 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::setExitPosition(int row, int column) {
-    const int next = 1 - state.currentReset;
-    composeReset(state.resets[next], row, column);
-    state.currentReset = next;
+    state.exitRow = row;
+    state.exitColumn = column;
+    recomposeReset();
+}
+
+void TerminalSession::setKeyboardFlagsPushed(bool pushed) {
+    state.keyboardFlagsPushed = pushed;
+    recomposeReset();
 }
 
 int TerminalSession::wakeFd() const { return state.wakePipe[0]; }

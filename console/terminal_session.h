@@ -13,12 +13,20 @@
 // the terminal has not taken, writes the reset without waiting, puts the
 // modes back and then ends the process by that signal. Signals the parent
 // ignored stay ignored. SIGTSTP does the same and stops; SIGCONT takes raw
-// mode back and asks for a repaint. std::terminate puts the terminal back.
+// mode (and keyboard flags the stop popped) back and asks for a repaint.
+// std::terminate puts the terminal back.
 #pragma once
 
 #include <string_view>
 
 namespace console {
+
+// The keyboard protocol's stack of flags in the terminal: flag 1,
+// "disambiguate escape codes", makes the ESC key CSI 27 u, which needs no
+// wait to tell it from the start of a sequence; and the pop that takes the
+// program's entry off again.
+inline constexpr std::string_view keyboardProtocolPush = "\x1b[>1u";
+inline constexpr std::string_view keyboardProtocolPop = "\x1b[<u";
 
 class TerminalSession {
 public:
@@ -33,6 +41,12 @@ public:
     // back: where the console's own end would leave it. The handler also
     // resets the attributes and shows the cursor.
     void setExitPosition(int row, int column);
+    // Whether the program's keyboard flags are on the terminal's stack: set
+    // it before the write that pushes them and clear it after the one that
+    // pops them, so that a signal in between can at worst pop once too
+    // often, never leave them to the shell. While set, a handler's reset
+    // pops them too, and a stop pops them and pushes them again after it.
+    void setKeyboardFlagsPushed(bool pushed);
 
     // The read end of the wake-up pipe: readable after a SIGCONT or a
     // SIGWINCH.
