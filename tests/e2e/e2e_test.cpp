@@ -636,6 +636,101 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
+// A terminal that has the keyboard protocol gets "disambiguate escape
+// codes" pushed with the first frame, so that its ESC key, CSI 27 u, ends
+// at once; every way out pops it, and a stop pops it and pushes it again.
+// Any other terminal is never sent either.
+constexpr std::string_view keyboardFlagsPush = "\x1b[>1u";
+constexpr std::string_view keyboardFlagsPop = "\x1b[<u";
+constexpr std::string_view protocolEscapeKey = "\x1b[27u";
+
+// The pushes and pops among `bytes`, in order, as "push pop ...".
+std::string keyboardFlagsChanges(std::string_view bytes) {
+    std::string changes;
+    for (std::size_t at = 0; (at = bytes.find("\x1b[", at)) != std::string_view::npos; ++at) {
+        const std::string_view rest = bytes.substr(at);
+        if (rest.starts_with(keyboardFlagsPush)) changes += changes.empty() ? "push" : " push";
+        if (rest.starts_with(keyboardFlagsPop)) changes += changes.empty() ? "pop" : " pop";
+    }
+    return changes;
+}
+
+TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppedOnEveryWayOut) {
+    enum class WayOut { esc, signal, stopThenEsc, stopBySigstopThenEsc };
+    struct Case {
+        const char* name;
+        bool answersFlagsQuery;
+        std::chrono::milliseconds answerDelay;
+        WayOut way;
+        std::string_view escKey;  // what the terminal sends for ESC
+        const char* changes;      // the pushes and pops written
+    };
+    const std::vector<Case> cases = {
+        {"protocol, ESC", true, 0ms, WayOut::esc, protocolEscapeKey, "push pop"},
+        {"protocol, SIGTERM", true, 0ms, WayOut::signal, {}, "push pop"},
+        {"protocol, SIGTSTP, SIGCONT, ESC", true, 0ms, WayOut::stopThenEsc, protocolEscapeKey,
+         "push pop push pop"},
+        // The stop left the flags where they were: no second push.
+        {"protocol, SIGSTOP, SIGCONT, ESC", true, 0ms, WayOut::stopBySigstopThenEsc,
+         protocolEscapeKey, "push pop"},
+        // Past the cursor query's wait, the flags report comes too late.
+        {"protocol answering after 1.5 s, ESC", true, 1500ms, WayOut::esc, escapeKey, ""},
+        {"no protocol, ESC", false, 0ms, WayOut::esc, escapeKey, ""},
+        {"no protocol, SIGTERM", false, 0ms, WayOut::signal, {}, ""},
+        {"no protocol, SIGTSTP, SIGCONT, ESC", false, 0ms, WayOut::stopThenEsc, escapeKey, ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Launch launch;
+        launch.answersKeyboardFlagsQuery = test.answersFlagsQuery;
+        launch.answerDelay = test.answerDelay;
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows(menuBox()));
+        const std::string_view queries = "\x1b[?u\x1b[6n";
+        const std::string& written = session().transcript();
+        ASSERT_TRUE(written.starts_with(queries)) << "the queries are not the first bytes";
+        const bool pushed = std::string_view(test.changes).starts_with("push");
+        EXPECT_EQ(written.substr(queries.size()).starts_with(keyboardFlagsPush), pushed)
+            << "the first frame does not start with the push";
+
+        if (test.way == WayOut::stopThenEsc || test.way == WayOut::stopBySigstopThenEsc) {
+            const bool bySigtstp = test.way == WayOut::stopThenEsc;
+            ASSERT_EQ(::kill(session().pid(), bySigtstp ? SIGTSTP : SIGSTOP), 0);
+            ASSERT_TRUE(session().pumpUntil([&] {
+                return session().stopped() && (!bySigtstp || screen().cursor().visible);
+            })) << "not stopped, or stopped without its reset";
+            const char* changesWhileStopped = !pushed ? "" : bySigtstp ? "push pop" : "push";
+            EXPECT_EQ(keyboardFlagsChanges(written), changesWhileStopped) << "while stopped";
+            const std::size_t writtenWhileStopped = written.size();
+            screen().feed("\x1b[0m\x1b[2J");
+            ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+            ASSERT_TRUE(waitUntilShows(menuBox())) << "no repaint after SIGCONT";
+            EXPECT_EQ(written.substr(writtenWhileStopped).starts_with(keyboardFlagsPush),
+                      pushed && bySigtstp)
+                << "the push does not come again ahead of the repaint";
+        }
+
+        if (test.way == WayOut::signal) {
+            ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+            const std::optional<int> status = session().waitForEnd();
+            ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+            EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM)
+                << "wait status " << *status;
+        } else {
+            const auto typed = std::chrono::steady_clock::now();
+            session().type(test.escKey);
+            session().pumpUntil([&] { return session().ended(); });
+            const auto took = std::chrono::steady_clock::now() - typed;
+            EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+            std::printf("%s: ended %.1f ms after ESC was typed\n", test.name,
+                        std::chrono::duration<double, std::milli>(took).count());
+        }
+        EXPECT_EQ(keyboardFlagsChanges(written), test.changes);
+        EXPECT_EQ(session().modes(), session().modesAtStart());
+        EXPECT_TRUE(screen().cursor().visible);
+    }
+}
+
 // While the window is too small for the help screen nothing is drawn, but
 // keys still work; once it has grown back, every cell the program drew is
 // right again, and no other cell is touched.

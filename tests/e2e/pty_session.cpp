@@ -24,6 +24,11 @@ using Clock = std::chrono::steady_clock;
 // this long.
 constexpr std::chrono::milliseconds quietAfterEnd{30};
 
+// The keyboard protocol's query, and the answer of a terminal that has the
+// protocol and no flags set.
+constexpr std::string_view keyboardFlagsQuery = "\x1b[?u";
+constexpr std::string_view keyboardFlagsAnswer = "\x1b[?0u";
+
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
@@ -146,7 +151,10 @@ struct LauncherPlan {
 }  // namespace
 
 PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
-    : screen_(screen), answersQueries_(launch.answersQueries), answerDelay_(launch.answerDelay) {
+    : screen_(screen),
+      answersQueries_(launch.answersQueries),
+      answersKeyboardFlagsQuery_(launch.answersKeyboardFlagsQuery),
+      answerDelay_(launch.answerDelay) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(launch.rows);
     size.ws_col = static_cast<unsigned short>(launch.columns);
@@ -282,17 +290,35 @@ std::string PtySession::errorOutput() {
     return errorText_;
 }
 
+// The screen takes the bytes up to the end of each keyboard flags query,
+// which may have begun in an earlier read, before the query is answered:
+// the answers go back in the order of the queries.
 void PtySession::readTerminal() {
     char bytes[4096];
     const ssize_t count = ::read(master_, bytes, sizeof bytes);
     if (count <= 0) return;
-    bytesWritten_ += static_cast<std::size_t>(count);
-    screen_.feed({bytes, static_cast<std::size_t>(count)});
-    passAnswers();
+    const std::string_view read{bytes, static_cast<std::size_t>(count)};
+    const std::size_t readStart = transcript_.size();
+    transcript_ += read;
+    std::string answers;
+    std::size_t fed = 0;
+    if (answersKeyboardFlagsQuery_) {
+        const std::size_t overlap = std::min(readStart, keyboardFlagsQuery.size() - 1);
+        for (std::size_t query = transcript_.find(keyboardFlagsQuery, readStart - overlap);
+             query != std::string::npos; query = transcript_.find(keyboardFlagsQuery, query + 1)) {
+            const std::size_t end = query + keyboardFlagsQuery.size() - readStart;
+            screen_.feed(read.substr(fed, end - fed));
+            fed = end;
+            answers += screen_.takeAnswers();
+            answers += keyboardFlagsAnswer;
+        }
+    }
+    screen_.feed(read.substr(fed));
+    answers += screen_.takeAnswers();
+    passAnswers(std::move(answers));
 }
 
-void PtySession::passAnswers() {
-    const std::string answers = screen_.takeAnswers();
+void PtySession::passAnswers(std::string answers) {
     if (!answersQueries_ || answers.empty()) return;
     if (delayedAnswers_.empty()) answersDue_ = Clock::now() + answerDelay_;
     delayedAnswers_ += answers;

@@ -38,6 +38,10 @@ struct Launch {
     std::string pipedInput;
     // False for a terminal that never answers a query.
     bool answersQueries = true;
+    // True for a terminal that has the keyboard protocol: it answers the
+    // protocol's query CSI ? u with CSI ? 0 u (no flags set), ahead of what
+    // follows the query. libvterm alone ignores the query.
+    bool answersKeyboardFlagsQuery = false;
     // Passed to the program after its name.
     std::vector<std::string> arguments;
     // Standard descriptors the program starts without, as after `<&-`.
@@ -108,13 +112,14 @@ public:
 
     // Everything the program has written to standard error so far.
     std::string errorOutput();
-    // How many bytes the program has written to the terminal.
-    std::size_t bytesWritten() const { return bytesWritten_; }
+    // Every byte the program has written to the terminal so far, as written.
+    const std::string& transcript() const { return transcript_; }
+    std::size_t bytesWritten() const { return transcript_.size(); }
 
 private:
     void readTerminal();
     void readEvents();
-    void passAnswers();
+    void passAnswers(std::string answers);
     void passDueAnswers();
 
     VtermScreen& screen_;
@@ -127,13 +132,14 @@ private:
     bool stopped_ = false;
     std::optional<int> waitStatus_;
     bool answersQueries_;
+    bool answersKeyboardFlagsQuery_;
     std::chrono::milliseconds answerDelay_;
     // Answers on their way back, and when they arrive.
     std::string delayedAnswers_;
     std::chrono::steady_clock::time_point answersDue_{};
     TerminalModes modesAtStart_;
     std::string errorText_;
-    std::size_t bytesWritten_ = 0;
+    std::string transcript_;
 };
 
 }  // namespace e2e
