@@ -27,7 +27,7 @@ std::string utf8(std::u32string_view codePoints) {
     return bytes;
 }
 
-std::size_t utf8Length(unsigned char lead) {
+std::size_t utf8CharacterLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
 }
 
@@ -35,7 +35,7 @@ std::u32string decodeUtf8(std::string_view text) {
     std::u32string codePoints;
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = utf8Length(lead);
+        const std::size_t length = utf8CharacterLength(lead);
         if (at + length > text.size()) {
             codePoints += U'\uFFFD';
             break;

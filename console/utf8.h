@@ -4,6 +4,7 @@
 // which checks every byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ void appendUtf8(std::string& out, char32_t codePoint);
 std::string utf8(std::u32string_view codePoints);
 
 // How many bytes the character that `lead` starts takes.
-std::size_t utf8Length(unsigned char lead);
+std::size_t utf8CharacterLength(unsigned char lead);
 
 // The code points of well-formed UTF-8 `text`. Nothing is checked; a
 // character cut short at the end comes out as U+FFFD.

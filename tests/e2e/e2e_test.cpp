@@ -45,9 +45,7 @@ namespace {
 // Whether the start screen draws the cell rather than leave it as found.
 bool drawnAtStart(int row, int column) {
     static const console::CellScreen start = rere::testing::loadScreen("start");
-    const console::Cell& cell = start.at(row, column);
-    return cell.foreground != rere::testing::foundForeground ||
-           cell.background != rere::testing::foundBackground;
+    return !rere::testing::inFoundColors(start.at(row, column));
 }
 
 std::string differences(const std::vector<Cell>& before, const std::vector<Cell>& after, int columns) {
@@ -224,7 +222,11 @@ TEST_F(RereOnTerminal, WalkthroughTurnsPagesOnAnyKeyAndEscOnItsLastPageEnds) {
     ASSERT_TRUE(waitUntilShows("start"));
     // A topic letter is just the next page here, and so is a cursor key.
     const std::vector<std::pair<std::string_view, const char*>> pages = {
-        {"I", "walkthrough_1"}, {"a", "walkthrough_2"}, {upKey, "walkthrough_3"}, {" ", "walkthrough_4"}};
+        {"I", "walkthrough_1"},
+        {"a", "walkthrough_2"},
+        {upKey, "walkthrough_3"},
+        {" ", "walkthrough_4"},
+    };
     for (const auto& [key, page] : pages) {
         SCOPED_TRACE(page);
         session().type(key);

@@ -33,9 +33,7 @@ Cell shownAs(const console::Cell& cell, Glyphs glyphs) {
 }
 
 bool compares(const console::Cell& cell, Cells cells) {
-    const bool found = cell.foreground == rere::testing::foundForeground &&
-                       cell.background == rere::testing::foundBackground;
-    return cells == Cells::all || (cells == Cells::found) == found;
+    return cells == Cells::all || (cells == Cells::found) == rere::testing::inFoundColors(cell);
 }
 
 struct RowLines {

@@ -15,6 +15,12 @@ inline constexpr console::CellColor foundBackground = console::pc::blue;
 // The letter found at `row`, `column` (from 1); any size of window has one.
 char foundGlyph(int row, int column);
 
+// Whether `cell` is in the found screen's colours, which the program never
+// draws in: a cell left as it was found.
+inline bool inFoundColors(const console::Cell& cell) {
+    return cell.foreground == foundForeground && cell.background == foundBackground;
+}
+
 // The 80x25 found screen as the program's cell model holds it.
 console::CellScreen foundScreen();
 

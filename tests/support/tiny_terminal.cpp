@@ -98,7 +98,7 @@ std::size_t TinyTerminal::glyph(std::string_view bytes, std::size_t i) {
         ADD_FAILURE() << "control byte " << int{lead} << " at byte " << i;
         return i + 1;
     }
-    const std::size_t length = console::utf8Length(lead);
+    const std::size_t length = console::utf8CharacterLength(lead);
     const std::u32string character = console::decodeUtf8(bytes.substr(i, length));
     const std::optional<std::uint8_t> byte = console::codePage437Byte(character.front());
     if (!byte) {
