@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/code_page_437.h"
+#include "console/utf8.h"
 
 namespace console {
 namespace {
@@ -67,25 +68,12 @@ std::string backgroundParameter(CellColor color, bool trueColor) {
     return std::to_string(40 + entry.ansi);
 }
 
-std::string utf8(char32_t codePoint) {
-    std::string bytes;
-    const auto put = [&bytes](std::uint32_t byte) { bytes += static_cast<char>(byte); };
-    if (codePoint < 0x80) {
-        put(codePoint);
-    } else if (codePoint < 0x800) {
-        put(0xc0 | (codePoint >> 6));
-        put(0x80 | (codePoint & 0x3f));
-    } else {
-        // Code page 437 lies wholly in the Basic Multilingual Plane.
-        put(0xe0 | (codePoint >> 12));
-        put(0x80 | ((codePoint >> 6) & 0x3f));
-        put(0x80 | (codePoint & 0x3f));
-    }
-    return bytes;
-}
-
 std::string glyphBytes(std::uint8_t byte, bool utf8Terminal) {
-    if (utf8Terminal) return utf8(codePage437Glyph(byte));
+    if (utf8Terminal) {
+        std::string bytes;
+        appendUtf8(bytes, codePage437Glyph(byte));
+        return bytes;
+    }
     const bool printableAscii = byte >= 0x20 && byte <= 0x7e;
     return std::string(1, printableAscii ? static_cast<char>(byte) : asciiStandIn(byte));
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "console/poll_timeout.h"
+
 namespace console {
 namespace {
 
@@ -30,11 +32,6 @@ constexpr std::string_view scrollRowsAboveLast = "\x1b[0m\x1b[1;24r\x1b[24;1H\x1
 // The prompt line is row 22: a shell prompt printed at the end goes on the
 // row under it, so that it covers neither the box nor the prompt.
 constexpr Position belowPrompt{23, 1};
-
-int millisecondsUntil(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
 
 }  // namespace
 

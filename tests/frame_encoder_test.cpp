@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cctype>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/code_page_437.h"
+#include "tests/support/tiny_terminal.h"
 
 namespace console {
 namespace {
+
+using rere::testing::TinyTerminal;
 
 constexpr TerminalStyle sixteenColors{true, false};
 constexpr TerminalStyle trueColors{true, true};
@@ -316,137 +315,6 @@ TEST(FrameEncoder, WithoutUtf8EveryGlyphIsOnePrintableAsciiByte) {
 
 // ---------------------------------------------------------------------------
 // Decoding: what the bytes do to a terminal
-
-// The strictest terminal the encoder has to serve: it knows only CUP, CUF,
-// SGR colours and the cursor's visibility, fails the test on anything else
-// (clears, erases, raw control bytes), and does not wrap: a glyph in column
-// 80 leaves the cursor there.
-class TinyTerminal {
-public:
-    struct Cell {
-        std::uint8_t glyph;
-        int foreground;  // PC colour; -1 the terminal's default
-        int background;
-        friend bool operator==(const Cell&, const Cell&) = default;
-    };
-    static constexpr Cell unwritten{'?', -2, -2};
-
-    TinyTerminal() { cells_.fill(unwritten); }
-
-    void feed(std::string_view bytes) {
-        for (std::size_t i = 0; i < bytes.size();) {
-            i = bytes[i] == '\x1b' ? control(bytes, i) : glyph(bytes, i);
-        }
-    }
-
-    const Cell& at(int row, int column) const { return cells_[cellIndex(row, column)]; }
-
-    Position cursor{12, 40};
-    int foreground = -1;
-    int background = -1;
-    bool cursorVisible = true;
-
-private:
-    static constexpr std::array<int, 8> ansiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
-    static constexpr std::array<std::uint32_t, 16> vga = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-    };
-
-    static int pcOfVga(int red, int green, int blue) {
-        const std::uint32_t rgb = static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
-        for (int color = 0; color < 16; ++color) {
-            if (vga[color] == rgb) return color;
-        }
-        ADD_FAILURE() << "not a VGA colour: " << red << ";" << green << ";" << blue;
-        return -3;
-    }
-
-    std::size_t control(std::string_view bytes, std::size_t i) {
-        std::size_t at = i + 1;
-        if (at >= bytes.size() || bytes[at] != '[') {
-            ADD_FAILURE() << "ESC not followed by [ at byte " << i;
-            return at;
-        }
-        ++at;
-        const bool privateMode = at < bytes.size() && bytes[at] == '?';
-        if (privateMode) ++at;
-        std::vector<int> parameters{-1};  // -1: left out
-        for (; at < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[at])) ||
-                                     bytes[at] == ';');
-             ++at) {
-            if (bytes[at] == ';') {
-                parameters.push_back(-1);
-            } else {
-                parameters.back() = std::max(parameters.back(), 0) * 10 + (bytes[at] - '0');
-            }
-        }
-        if (at >= bytes.size()) {
-            ADD_FAILURE() << "unfinished sequence at byte " << i;
-            return at;
-        }
-        const char final = bytes[at];
-        const auto parameter = [&](std::size_t n, int byDefault) {
-            return n < parameters.size() && parameters[n] >= 0 ? parameters[n] : byDefault;
-        };
-        if (privateMode && parameters == std::vector<int>{25} && (final == 'h' || final == 'l')) {
-            cursorVisible = final == 'h';
-        } else if (privateMode) {
-            ADD_FAILURE() << "mode change " << parameters[0] << final;
-        } else if (final == 'H') {
-            cursor = {parameter(0, 1), parameter(1, 1)};
-        } else if (final == 'C') {
-            cursor.column = std::min(cursor.column + std::max(parameter(0, 1), 1), screenColumns);
-        } else if (final == 'm') {
-            selectRendition(parameters);
-        } else {
-            ADD_FAILURE() << "unexpected sequence ending in " << final;
-        }
-        return at + 1;
-    }
-
-    void selectRendition(const std::vector<int>& parameters) {
-        for (std::size_t n = 0; n < parameters.size(); ++n) {
-            const int p = std::max(parameters[n], 0);
-            if (p == 0) {
-                foreground = background = -1;
-            } else if (p >= 30 && p <= 37) {
-                foreground = ansiToPc[p - 30];
-            } else if (p >= 90 && p <= 97) {
-                foreground = 8 + ansiToPc[p - 90];
-            } else if (p >= 40 && p <= 47) {
-                background = ansiToPc[p - 40];
-            } else if ((p == 38 || p == 48) && n + 4 < parameters.size() && parameters[n + 1] == 2) {
-                (p == 38 ? foreground : background) =
-                    pcOfVga(parameters[n + 2], parameters[n + 3], parameters[n + 4]);
-                n += 4;
-            } else {
-                ADD_FAILURE() << "unexpected SGR " << p;
-            }
-        }
-    }
-
-    std::size_t glyph(std::string_view bytes, std::size_t i) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x20 || lead == 0x7f) {
-            ADD_FAILURE() << "control byte " << int{lead} << " at byte " << i;
-            return i + 1;
-        }
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-        char32_t codePoint = length == 1 ? lead : lead & (0x7f >> length);
-        for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
-            codePoint = codePoint << 6 | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
-        }
-        const std::optional<std::uint8_t> byte = codePage437Byte(codePoint);
-        if (!byte) ADD_FAILURE() << "not a code page 437 glyph: U+" << std::hex
-                              << static_cast<std::uint32_t>(codePoint);
-        cells_[cellIndex(cursor.row, cursor.column)] = {byte.value_or('?'), foreground, background};
-        if (cursor.column < screenColumns) ++cursor.column;
-        return i + length;
-    }
-
-    std::array<Cell, cellCount> cells_;
-};
 
 // Draws like the help program: a box over what the shell left, a footer
 // line to the right edge, a menu and a page in several colours.

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "screen_cases.h"
-#include "screen_fixture.h"
+#include "tests/support/screen_cases.h"
+#include "tests/support/screen_fixture.h"
 
 namespace rere::testing {
 

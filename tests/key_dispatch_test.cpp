@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "rere/main.h"
-#include "screen_fixture.h"
+#include "tests/support/found_screen.h"
+#include "tests/support/screen_cases.h"
+#include "tests/support/screen_fixture.h"
 
 namespace rere::testing {
 namespace {

@@ -18,9 +18,12 @@
 
 #include "console/terminal_console.h"
 #include "console/terminal_session.h"
+#include "tests/support/write_all.h"
 
 namespace console {
 namespace {
+
+using rere::testing::writeAll;
 
 constexpr std::size_t pastedKeys = 100'000;
 
@@ -86,14 +89,6 @@ std::string shown(const KeyText& key) {
     std::string out;
     for (const char c : key) out += std::to_string(static_cast<std::uint8_t>(c)) + " ";
     return out;
-}
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 class PasteStress : public ::testing::Test {

@@ -4,8 +4,8 @@
 #include <exception>
 #include <iostream>
 
-#include "screen_cases.h"
-#include "screen_fixture.h"
+#include "tests/support/screen_cases.h"
+#include "tests/support/screen_fixture.h"
 
 int main() {
     using namespace rere::testing;

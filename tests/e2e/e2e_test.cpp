@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -22,7 +21,10 @@
 #include "console/default_signal_actions.h"
 #include "console/key_decoder.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/e2e/shows_fixture.h"
 #include "tests/e2e/vterm_screen.h"
+#include "tests/support/found_screen.h"
+#include "tests/support/screen_fixture.h"
 
 namespace e2e {
 
@@ -40,129 +42,10 @@ void PrintTo(const CursorState& cursor, std::ostream* out) {
 
 namespace {
 
-// What the screen holds before the program starts: a letter pattern in
-// green on blue (ANSI 2 on 4, PC 2 on 1).
-constexpr int prefillAnsiForeground = 2;
-constexpr int prefillAnsiBackground = 4;
-constexpr int prefillForeground = 2;
-constexpr int prefillBackground = 1;
-
-// Colour digits of a row, written as runs: {'f', 3} is "fff".
-std::string colours(std::initializer_list<std::pair<char, int>> runs) {
-    std::string digits;
-    for (const auto& [digit, count] : runs) digits.append(static_cast<std::size_t>(count), digit);
-    return digits;
-}
-
-// One row of the box, columns 21 to 59.
-struct BoxRow {
-    int row;
-    std::u32string text;
-    std::string foregrounds;
-};
-
-std::u32string times(char32_t glyph, int count) {
-    return std::u32string(static_cast<std::size_t>(count), glyph);
-}
-
-const std::u32string topBorder = U"█" + times(U'▀', 37) + U"█";
-const std::u32string bottomBorder = U"█" + times(U'▄', 37) + U"█";
-
-const std::vector<BoxRow>& menuBox() {
-    // A black label and a bright white name between the borders.
-    static const std::string entry = colours({{'f', 1}, {'0', 3}, {'f', 35}});
-    static const std::vector<BoxRow> rows = {
-        {7, topBorder, colours({{'f', 39}})},
-        {8, U"█ A.VIEWING DRIVES & DIRECTORIES      █", entry},
-        {9, U"█ B.TAGGING FILES                     █", entry},
-        {10, U"█ C.MAKE OR DELETE DIRECTORIES        █", entry},
-        {11, U"█ D.DOS SPOOLER                       █", entry},
-        {12, U"█ E.COPY, DELETE, VIEW FILES          █", entry},
-        {13, U"█ F.FORMAT DISKS & SPECIAL FORMATS    █", entry},
-        {14, U"█ G.JUMP TO DOS & MISC.               █", entry},
-        {15, U"█ H.ENTERING PROGRAMS FOR KESTRO BAY *█",
-         colours({{'f', 1}, {'0', 3}, {'f', 32}, {'e', 2}, {'f', 1}})},
-        {16, U"█ I.HELP ON DOS COMMANDS              █", entry},
-        {17, U"█ J.PROGRAM TIMER       K. MOXTERLING █",
-         colours({{'f', 1}, {'0', 3}, {'f', 20}, {'0', 3}, {'f', 12}})},
-        {18, U"█" + times(U'═', 37) + U"█", colours({{'f', 39}})},
-        {19, U"█  CHOOSE A LETTER FOR HELP ON TOPIC  █", colours({{'f', 1}, {'0', 37}, {'f', 1}})},
-        {20, bottomBorder, colours({{'f', 39}})},
-    };
-    return rows;
-}
-
-// Page C over the menu: column 22 keeps the menu's blank, black on red.
-const std::vector<BoxRow>& pageCBox() {
-    static const std::string title = colours({{'f', 1}, {'0', 1}, {'e', 36}, {'f', 1}});
-    static const std::string white = colours({{'f', 1}, {'0', 1}, {'f', 37}});
-    static const std::string grey = colours({{'f', 1}, {'0', 1}, {'7', 36}, {'f', 1}});
-    static const std::vector<BoxRow> rows = {
-        {8, U"█ TOPIC = MAKE & REMOVE A DIRECTORY.F2█", title},
-        {9, U"█ TO MAKE A DIRECTORY. GO INTO VIEW   █", white},
-        {10, U"█ DRIVES & DIRECTORIES, THEN GOTO THE █", white},
-        {11, U"█ DRIVE YOU WANT TO MAKE A DIRECTORY  █", white},
-        {12, U"█ IN. PRESS <F3> AND ENTER THE NAME OF█", white},
-        {13, U"█ THE NEW DIRECTORY. YOUR ALLOWED UP  █", white},
-        {14, U"█ TO 8 CHARATERS. INCLUDING < 0-9 >.  █", white},
-        {15, U"█ ALL ARE MADE OFF THE ONE YOUR IN.   █", white},
-        {16, U"█ TO REMOVE A DIRECTORY JUST HIGHLIGHT█", grey},
-        {17, U"█ AND PRESS <D>. THIS WILL ERASE ALL  █", grey},
-        {18, U"█ FILES IN THE DIRECTORY AS WELL. BUT █", colours({{'f', 1}, {'7', 37}, {'f', 1}})},
-        {19, U"█ NOT IF DIRECTORY HAS A SUBDIRECTORY.█", grey},
-        {20, U"█" + times(U'▄', 23) + U"SPACEBAR=MENU▄█", colours({{'f', 24}, {'7', 13}, {'f', 2}})},
-    };
-    return rows;
-}
-
-bool shows(const VtermScreen& screen, const std::vector<BoxRow>& rows) {
-    for (const BoxRow& expected : rows) {
-        if (screen.text(expected.row, 21, 59) != utf8(expected.text)) return false;
-    }
-    return true;
-}
-
-// Text, foregrounds and the red background of every row of `rows`.
-void expectBox(const VtermScreen& screen, const std::vector<BoxRow>& rows) {
-    for (const BoxRow& expected : rows) {
-        SCOPED_TRACE("row " + std::to_string(expected.row));
-        ASSERT_EQ(expected.foregrounds.size(), 39u);
-        EXPECT_EQ(screen.text(expected.row, 21, 59), utf8(expected.text));
-        EXPECT_EQ(screen.foregrounds(expected.row, 21, 59), expected.foregrounds);
-        EXPECT_EQ(screen.backgrounds(expected.row, 21, 59), std::string(39, '4'));
-    }
-}
-
-// The title tab and its black cell on row 6, and the prompt on row 22.
-void expectTitleAndPrompt(const VtermScreen& screen) {
-    EXPECT_EQ(screen.text(6, 33, 45), "[   HELP   ] ");
-    EXPECT_EQ(screen.foregrounds(6, 33, 45), colours({{'f', 12}, {'0', 1}}));
-    EXPECT_EQ(screen.backgrounds(6, 33, 45), colours({{'4', 12}, {'0', 1}}));
-    EXPECT_EQ(screen.text(22, 6, 33), " PRESS ESC TO EXIT HELP MENU");
-    EXPECT_EQ(screen.foregrounds(22, 6, 33), colours({{'b', 7}, {'f', 4}, {'b', 17}}));
-    EXPECT_EQ(screen.backgrounds(22, 6, 33), std::string(28, '0'));
-}
-
+// Whether the start screen draws the cell rather than leave it as found.
 bool drawnAtStart(int row, int column) {
-    return (row == 6 && column >= 33 && column <= 45) ||
-           (row >= 7 && row <= 20 && column >= 21 && column <= 59) ||
-           (row == 22 && column >= 6 && column <= 33);
-}
-
-// Every cell the start screen does not draw still shows the prefill, which
-// came from row `row + shift` before the start.
-void expectPrefillAround(const VtermScreen& screen, int firstRow, int lastRow, int shift) {
-    std::string wrong;
-    int wrongCount = 0;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = 1; column <= screen.columns(); ++column) {
-            if (drawnAtStart(row, column)) continue;
-            const Cell expected{prefillGlyph(row + shift, column), prefillForeground, prefillBackground};
-            if (screen.cell(row, column) == expected) continue;
-            if (++wrongCount <= 5) wrong += " " + std::to_string(row) + "," + std::to_string(column);
-        }
-    }
-    EXPECT_EQ(wrongCount, 0) << "cells not kept, first at row,column:" << wrong;
+    static const console::CellScreen start = rere::testing::loadScreen("start");
+    return !rere::testing::inFoundColors(start.at(row, column));
 }
 
 std::string differences(const std::vector<Cell>& before, const std::vector<Cell>& after, int columns) {
@@ -206,17 +89,19 @@ protected:
     void start(Launch launch = {}, int cursorRow = 3, int cursorColumn = 10) {
         session_.reset();
         screen_ = std::make_unique<VtermScreen>(launch.rows, launch.columns);
-        prefill(*screen_, prefillAnsiForeground, prefillAnsiBackground, cursorRow, cursorColumn);
+        prefillFoundScreen(*screen_, cursorRow, cursorColumn);
         session_ = std::make_unique<PtySession>(*screen_, RERE_BINARY, std::move(launch));
     }
 
-    bool waitUntilShows(const std::vector<BoxRow>& rows, std::chrono::milliseconds limit = 5s) {
-        return session_->pumpUntil([&] { return shows(*screen_, rows); }, limit);
+    // Until the cells the program draws show as in the fixture.
+    bool waitUntilShows(std::string_view fixture) {
+        return session_->pumpUntil(
+            [&] { return bool(showsFixture(*screen_, fixture, {.cells = Cells::drawn})); }, 5s);
     }
 
-    bool waitUntilTitle(std::u32string_view title) {
+    bool waitUntilTitle(std::string_view title) {
         const int last = 22 + static_cast<int>(title.size());
-        return session_->pumpUntil([&] { return screen_->text(8, 23, last) == utf8(title); });
+        return session_->pumpUntil([&] { return screen_->text(8, 23, last) == title; });
     }
 
     // Types keys that each redraw the box, without reading what rere
@@ -245,20 +130,18 @@ private:
 
 TEST_F(RereOnTerminal, StartScreenDrawsPromptBoxAndMenuOverWhatWasThere) {
     start();
-    ASSERT_TRUE(waitUntilShows(menuBox()));
-    expectBox(screen(), menuBox());
-    expectTitleAndPrompt(screen());
-    expectPrefillAround(screen(), 1, 25, 0);
+    ASSERT_TRUE(waitUntilShows("start"));
+    EXPECT_TRUE(showsFixture(screen(), "start"));
     EXPECT_FALSE(screen().cursor().visible);
     EXPECT_NE(session().modes(), session().modesAtStart()) << "the terminal is not in raw mode";
 }
 
 TEST_F(RereOnTerminal, CursorOnLastRowScrollsRowsAboveItUpOneLine) {
     start({}, 25, 1);
-    ASSERT_TRUE(waitUntilShows(menuBox()));
-    expectBox(screen(), menuBox());
-    expectTitleAndPrompt(screen());
-    expectPrefillAround(screen(), 1, 23, 1);
+    ASSERT_TRUE(waitUntilShows("start"));
+    EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.lastRow = 23}));
+    EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.firstRow = 25}));
+    // The new row 24 may be blank in the terminal's own colours.
     for (int column = 1; column <= 80; ++column) {
         const Cell blank = screen().cell(24, column);
         SCOPED_TRACE("row 24, column " + std::to_string(column));
@@ -266,7 +149,6 @@ TEST_F(RereOnTerminal, CursorOnLastRowScrollsRowsAboveItUpOneLine) {
         EXPECT_TRUE(blank.foreground == 7 || blank.foreground == defaultColor);
         EXPECT_TRUE(blank.background == 0 || blank.background == defaultColor);
     }
-    expectPrefillAround(screen(), 25, 25, 0);
 }
 
 // Over a slow link the answer to the start-up cursor query comes late; keys
@@ -278,11 +160,9 @@ TEST_F(RereOnTerminal, LateAnswerToTheCursorQueryStillScrollsOffTheLastRow) {
     // Typed once the terminal no longer echoes, while the query waits.
     ASSERT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }));
     session().type("c");
-    ASSERT_TRUE(waitUntilShows(pageCBox()));
-    expectBox(screen(), pageCBox());
-    expectTitleAndPrompt(screen());
-    expectPrefillAround(screen(), 1, 23, 1);
-    expectPrefillAround(screen(), 25, 25, 0);
+    ASSERT_TRUE(waitUntilShows("page_c"));
+    EXPECT_TRUE(showsFixture(screen(), "page_c", {.cells = Cells::drawn}));
+    EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.cells = Cells::found}));
 }
 
 TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
@@ -292,9 +172,8 @@ TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
     // Typed once the terminal no longer echoes, while the query waits.
     ASSERT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }));
     session().type("c");
-    ASSERT_TRUE(waitUntilShows(pageCBox()));
-    expectTitleAndPrompt(screen());
-    expectPrefillAround(screen(), 1, 25, 0);
+    ASSERT_TRUE(waitUntilShows("page_c"));
+    EXPECT_TRUE(showsFixture(screen(), "page_c"));
 
     // Where the cursor started is not known: it ends under the prompt line.
     session().type(escapeKey);
@@ -304,79 +183,77 @@ TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
 
 TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
     start();
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_TRUE(waitUntilShows("start"));
     session().type("c");
-    ASSERT_TRUE(waitUntilShows(pageCBox()));
-    expectBox(screen(), pageCBox());
-    expectTitleAndPrompt(screen());
+    ASSERT_TRUE(waitUntilShows("page_c"));
+    EXPECT_TRUE(showsFixture(screen(), "page_c"));
 
     // Ctrl+C is a key like any other: it redraws the menu and ends nothing.
     session().type(ctrlCKey);
-    ASSERT_TRUE(waitUntilShows(menuBox()));
-    expectBox(screen(), menuBox());
+    ASSERT_TRUE(waitUntilShows("start"));
+    EXPECT_TRUE(showsFixture(screen(), "start"));
     EXPECT_FALSE(session().ended());
 }
 
 TEST_F(RereOnTerminal, WalkthroughStartsOnPgUpAndEscOnItsFirstPageGoesBackToTheMenu) {
     start();
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_TRUE(waitUntilShows("start"));
     session().type("c");
-    ASSERT_TRUE(waitUntilShows(pageCBox()));
+    ASSERT_TRUE(waitUntilShows("page_c"));
 
     session().type(pageUpKey);
-    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..1"));
-    EXPECT_EQ(screen().text(9, 23, 58), "TO CHANGE DIRECTORIES FROM ROOT TO  ");
-    // A 35-cell title: page C's yellow "2" stays in column 58.
+    ASSERT_TRUE(waitUntilTitle("TOPIC = HELP ON DOS..1"));
+    // As over the menu, the label over a freshly drawn border with no trace
+    // of "SPACEBAR=MENU", but for the 35-cell title: page C's yellow "2"
+    // stays in column 58.
+    EXPECT_TRUE(showsFixture(screen(), "walkthrough_1", {.lastRow = 7}));
+    EXPECT_TRUE(showsFixture(screen(), "walkthrough_1", {.firstRow = 9}));
     EXPECT_EQ(screen().text(8, 57, 58), " 2");
     EXPECT_EQ(screen().foregrounds(8, 57, 58), "ee");
-    // The label over a freshly drawn border: no trace of "SPACEBAR=MENU".
-    EXPECT_EQ(screen().text(20, 21, 59),
-              utf8(U"█" + times(U'▄', 23) + U"ESC=MENU" + times(U'▄', 6) + U"█"));
-    EXPECT_EQ(screen().foregrounds(20, 45, 52), std::string(8, '7'));
 
     session().type(escapeKey);
-    ASSERT_TRUE(waitUntilShows(menuBox()));
-    expectBox(screen(), menuBox());
+    ASSERT_TRUE(waitUntilShows("start"));
+    EXPECT_TRUE(showsFixture(screen(), "start"));
     EXPECT_FALSE(session().ended());
 }
 
 TEST_F(RereOnTerminal, WalkthroughTurnsPagesOnAnyKeyAndEscOnItsLastPageEnds) {
     start();
-    ASSERT_TRUE(waitUntilShows(menuBox()));
-    session().type("I");
-    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..1"));
+    ASSERT_TRUE(waitUntilShows("start"));
     // A topic letter is just the next page here, and so is a cursor key.
-    session().type("a");
-    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..2"));
-    session().type(upKey);
-    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..3"));
-    EXPECT_EQ(screen().text(19, 22, 58), std::string(37, ' '));
-    session().type(" ");
-    ASSERT_TRUE(waitUntilTitle(U"TOPIC = HELP ON DOS..4"));
-    EXPECT_EQ(screen().text(20, 45, 57), "SPACEBAR=MENU");
+    const std::vector<std::pair<std::string_view, const char*>> pages = {
+        {"I", "walkthrough_1"},
+        {"a", "walkthrough_2"},
+        {upKey, "walkthrough_3"},
+        {" ", "walkthrough_4"},
+    };
+    for (const auto& [key, page] : pages) {
+        SCOPED_TRACE(page);
+        session().type(key);
+        ASSERT_TRUE(waitUntilShows(page));
+        EXPECT_TRUE(showsFixture(screen(), page));
+    }
 
     // Page 4 belongs to the main loop, where ESC ends the program.
     session().type(escapeKey);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-    EXPECT_EQ(screen().text(8, 23, 58), "TOPIC = HELP ON DOS..4              ");
+    EXPECT_TRUE(showsFixture(screen(), "walkthrough_4"));
 }
 
 TEST_F(RereOnTerminal, F7ShowsPageA) {
     start();
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_TRUE(waitUntilShows("start"));
     session().type(f7Key);
-    ASSERT_TRUE(waitUntilTitle(U"TOPIC = VIEWING DIRECTORIES..F2     "));
-    EXPECT_EQ(screen().text(20, 45, 57), "SPACEBAR=MENU");
-    EXPECT_EQ(screen().foregrounds(20, 45, 57), std::string(13, '0'));
+    ASSERT_TRUE(waitUntilShows("page_a"));
+    EXPECT_TRUE(showsFixture(screen(), "page_a"));
 }
 
 TEST_F(RereOnTerminal, TrueColorTerminalShowsTheSamePcColours) {
     Launch launch;
     launch.environment.push_back("COLORTERM=truecolor");
     start(std::move(launch));
-    ASSERT_TRUE(waitUntilShows(menuBox()));
-    expectBox(screen(), menuBox());
-    expectTitleAndPrompt(screen());
+    ASSERT_TRUE(waitUntilShows("start"));
+    EXPECT_TRUE(showsFixture(screen(), "start"));
 }
 
 // A locale whose character set is not UTF-8 gets ASCII stand-ins for the
@@ -388,16 +265,12 @@ TEST_F(RereOnTerminal, NonUnicodeLocaleDrawsTheBoxInAsciiStandIns) {
     ASSERT_TRUE(session().pumpUntil([&] {
         return screen().text(19, 21, 59) == "#  CHOOSE A LETTER FOR HELP ON TOPIC  #";
     })) << "no menu in ASCII";
-    EXPECT_EQ(screen().text(7, 21, 59), "#" + std::string(37, '"') + "#");
-    EXPECT_EQ(screen().text(8, 21, 59), "# A.VIEWING DRIVES & DIRECTORIES      #");
-    EXPECT_EQ(screen().text(18, 21, 59), "#" + std::string(37, '=') + "#");
-    EXPECT_EQ(screen().text(20, 21, 59), "#" + std::string(37, '_') + "#");
-    EXPECT_EQ(screen().foregrounds(7, 21, 59), std::string(39, 'f'));
+    EXPECT_TRUE(showsFixture(screen(), "start", {.glyphs = Glyphs::asciiStandIns}));
 }
 
 TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
     start();
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_TRUE(waitUntilShows("start"));
     const std::vector<Cell> before = screen().snapshot();
 
     session().type(escapeKey);
@@ -440,15 +313,15 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
                 // is not known.
                 start(withInput(Input::pipe, "c"), from.row, from.column);
                 EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-                EXPECT_TRUE(shows(screen(), pageCBox()));
+                EXPECT_TRUE(showsFixture(screen(), "page_c"));
                 EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
                 continue;
             }
             start({}, from.row, from.column);
-            ASSERT_TRUE(waitUntilShows(menuBox()));
+            ASSERT_TRUE(waitUntilShows("start"));
             if (way == WayOut::escOnPage) {
                 session().type("c");
-                ASSERT_TRUE(waitUntilShows(pageCBox()));
+                ASSERT_TRUE(waitUntilShows("page_c"));
             }
             const std::vector<Cell> before = screen().snapshot();
             if (way == WayOut::signal) {
@@ -510,7 +383,7 @@ protected:
         start();
         switch (moment) {
             case Moment::atRest:
-                ASSERT_TRUE(waitUntilShows(menuBox()));
+                ASSERT_TRUE(waitUntilShows("start"));
                 break;
             case Moment::startUp: {
                 // The session and the first frame come within the first
@@ -521,7 +394,7 @@ protected:
                 break;
             }
             case Moment::midBurst: {
-                ASSERT_TRUE(waitUntilShows(menuBox()));
+                ASSERT_TRUE(waitUntilShows("start"));
                 const int keys = pick(1, 16);
                 when = "after " + std::to_string(keys) + " keys";
                 for (int key = 0; key < keys; ++key) {
@@ -531,7 +404,7 @@ protected:
                 break;
             }
             case Moment::duringExit: {
-                ASSERT_TRUE(waitUntilShows(menuBox()));
+                ASSERT_TRUE(waitUntilShows("start"));
                 // Around the moment the lone ESC is decided and rere ends.
                 const std::chrono::microseconds delay =
                     console::KeyDecoder::escapeTimeout + std::chrono::microseconds{pick(-3000, 3000)};
@@ -552,7 +425,9 @@ protected:
         EXPECT_TRUE(endedBySignal || endedBefore) << "wait status " << *status;
         EXPECT_EQ(session().modes(), session().modesAtStart());
         EXPECT_TRUE(screen().cursor().visible);
-        if (moment == Moment::atRest) expectBox(screen(), menuBox());
+        if (moment == Moment::atRest) {
+            EXPECT_TRUE(showsFixture(screen(), "start"));
+        }
     }
 
 private:
@@ -576,12 +451,12 @@ TEST_F(RereOnTerminal, SignalsTheParentIgnoredStayIgnored) {
     Launch launch;
     launch.ignoredSignals = {SIGHUP, SIGUSR1};
     start(std::move(launch));
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_TRUE(waitUntilShows("start"));
     ASSERT_EQ(::kill(session().pid(), SIGHUP), 0);
     ASSERT_EQ(::kill(session().pid(), SIGUSR1), 0);
     // The signals are delivered before rere gets to the key.
     session().type("c");
-    ASSERT_TRUE(waitUntilShows(pageCBox())) << "gone after an ignored signal";
+    ASSERT_TRUE(waitUntilShows("page_c")) << "gone after an ignored signal";
     session().type(escapeKey);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
@@ -593,7 +468,7 @@ TEST_F(RereOnTerminal, SignalEndsRereWhileTheTerminalDoesNotRead) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalName(signal));
         start();
-        ASSERT_TRUE(waitUntilShows(menuBox()));
+        ASSERT_TRUE(waitUntilShows("start"));
         ASSERT_TRUE(blockOutput()) << "rere kept reading keys";
         const auto sent = std::chrono::steady_clock::now();
         ASSERT_EQ(::kill(session().pid(), signal), 0);
@@ -613,7 +488,7 @@ TEST_F(RereOnTerminal, SignalEndsRereWhileTheTerminalDoesNotRead) {
 
 TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell) {
     start();
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_TRUE(waitUntilShows("start"));
     ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
     ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "SIGTSTP did not stop it";
     EXPECT_TRUE(session().pumpUntil([&] {
@@ -623,11 +498,10 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
     // Whatever ran meanwhile wiped the screen.
     screen().feed("\x1b[0m\x1b[2J");
     ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-    ASSERT_TRUE(waitUntilShows(menuBox())) << "no repaint after SIGCONT";
+    ASSERT_TRUE(waitUntilShows("start")) << "no repaint after SIGCONT";
     EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
         << "raw mode not taken again";
-    expectBox(screen(), menuBox());
-    expectTitleAndPrompt(screen());
+    EXPECT_TRUE(showsFixture(screen(), "start", {.cells = Cells::drawn}));
     EXPECT_FALSE(screen().cursor().visible);
     EXPECT_EQ(screen().text(1, 1, 20), std::string(20, ' ')) << "painted more than it drew";
 
@@ -685,7 +559,7 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
         launch.answersKeyboardFlagsQuery = test.answersFlagsQuery;
         launch.answerDelay = test.answerDelay;
         start(std::move(launch));
-        ASSERT_TRUE(waitUntilShows(menuBox()));
+        ASSERT_TRUE(waitUntilShows("start"));
         const std::string_view queries = "\x1b[?u\x1b[6n";
         const std::string& written = session().transcript();
         ASSERT_TRUE(written.starts_with(queries)) << "the queries are not the first bytes";
@@ -704,7 +578,7 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
             const std::size_t writtenWhileStopped = written.size();
             screen().feed("\x1b[0m\x1b[2J");
             ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-            ASSERT_TRUE(waitUntilShows(menuBox())) << "no repaint after SIGCONT";
+            ASSERT_TRUE(waitUntilShows("start")) << "no repaint after SIGCONT";
             EXPECT_EQ(written.substr(writtenWhileStopped).starts_with(keyboardFlagsPush),
                       pushed && bySigtstp)
                 << "the push does not come again ahead of the repaint";
@@ -742,9 +616,9 @@ TEST_F(RereOnTerminal, ResizeBelowTheMinimumPausesDrawingUntilTheWindowGrowsBack
     for (const Small small : {Small{20, 50}, Small{21, 70}}) {
         SCOPED_TRACE(std::to_string(small.columns) + "x" + std::to_string(small.rows));
         start();
-        ASSERT_TRUE(waitUntilShows(menuBox()));
+        ASSERT_TRUE(waitUntilShows("start"));
         session().type("c");
-        ASSERT_TRUE(waitUntilShows(pageCBox()));
+        ASSERT_TRUE(waitUntilShows("page_c"));
 
         session().resize(small.rows, small.columns);
         // Time for the program to take the new size in before the key.
@@ -756,9 +630,8 @@ TEST_F(RereOnTerminal, ResizeBelowTheMinimumPausesDrawingUntilTheWindowGrowsBack
 
         session().resize(25, 80);
         const std::vector<Cell> grown = screen().snapshot();
-        ASSERT_TRUE(waitUntilShows(menuBox())) << "the space bar's menu is not shown";
-        expectBox(screen(), menuBox());
-        expectTitleAndPrompt(screen());
+        ASSERT_TRUE(waitUntilShows("start")) << "the space bar's menu is not shown";
+        EXPECT_TRUE(showsFixture(screen(), "start", {.cells = Cells::drawn}));
         EXPECT_FALSE(screen().cursor().visible);
         // The terminal kept the bottom rows and moved the rest up; what it
         // shows outside the help screen is its own.
@@ -782,15 +655,14 @@ TEST_F(RereOnTerminal, ResizeBelowTheMinimumPausesDrawingUntilTheWindowGrowsBack
 // may have cut off.
 TEST_F(RereOnTerminal, ResizeThatStaysLargeEnoughRepaintsAtOnce) {
     start();
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_TRUE(waitUntilShows("start"));
     session().type("c");
-    ASSERT_TRUE(waitUntilShows(pageCBox()));
+    ASSERT_TRUE(waitUntilShows("page_c"));
     // Columns 41 to 59 of the box are cut off by the narrower window.
     session().resize(25, 40);
     session().resize(25, 80);
-    ASSERT_TRUE(waitUntilShows(pageCBox())) << "no repaint after the resize";
-    expectBox(screen(), pageCBox());
-    expectTitleAndPrompt(screen());
+    ASSERT_TRUE(waitUntilShows("page_c")) << "no repaint after the resize";
+    EXPECT_TRUE(showsFixture(screen(), "page_c", {.cells = Cells::drawn}));
 }
 
 // Row 24 of the start-up scroll is 80 cells wide; on a narrower or shorter
@@ -810,16 +682,17 @@ TEST_F(RereOnTerminal, NothingIsSentPastTheWindowsEdges) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         start(test.launch, 25, 1);
-        ASSERT_TRUE(waitUntilShows(menuBox()));
+        ASSERT_TRUE(waitUntilShows("start"));
         if (test.rows != test.launch.rows || test.columns != test.launch.columns) {
             session().resize(test.rows, test.columns);
             session().pumpUntil([] { return false; }, 500ms);
         }
-        expectBox(screen(), menuBox());
-        expectTitleAndPrompt(screen());
+        EXPECT_TRUE(showsFixture(screen(), "start", {.cells = Cells::drawn}));
         if (test.rows == 25) {
             std::string lastRow;
-            for (int column = 1; column <= test.columns; ++column) lastRow += utf8(prefillGlyph(25, column));
+            for (int column = 1; column <= test.columns; ++column) {
+                lastRow += rere::testing::foundGlyph(25, column);
+            }
             EXPECT_EQ(screen().text(25, 1, test.columns), lastRow);
         }
     }
@@ -832,7 +705,7 @@ TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
         Launch launch;
         if (ignored) launch.ignoredSignals = {SIGHUP};
         start(std::move(launch));
-        ASSERT_TRUE(waitUntilShows(menuBox()));
+        ASSERT_TRUE(waitUntilShows("start"));
         session().hangUp();
         const std::optional<int> status = session().waitForEnd(5s);
         ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
@@ -848,8 +721,7 @@ TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
 TEST_F(RereOnTerminal, InputThatIsNotATerminalEndsWithStatusZeroAtItsEnd) {
     start(withInput(Input::devNull));
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-    expectBox(screen(), menuBox());
-    expectTitleAndPrompt(screen());
+    EXPECT_TRUE(showsFixture(screen(), "start"));
     EXPECT_TRUE(screen().cursor().visible);
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
@@ -857,18 +729,18 @@ TEST_F(RereOnTerminal, InputThatIsNotATerminalEndsWithStatusZeroAtItsEnd) {
 TEST_F(RereOnTerminal, KeysFromAPipeAreDecodedLikeTypedOnes) {
     struct Case {
         std::string keys;
-        std::u32string title;
+        const char* shows;
     };
     const std::vector<Case> cases = {
-        {"c", U"TOPIC = MAKE & REMOVE A DIRECTORY.F2"},
-        {std::string(f7Key), U"TOPIC = VIEWING DIRECTORIES..F2     "},
-        {std::string(pageUpKey) + std::string(upKey), U"TOPIC = HELP ON DOS..2"},
+        {"c", "page_c"},
+        {std::string(f7Key), "page_a"},
+        {std::string(pageUpKey) + std::string(upKey), "walkthrough_2"},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(utf8(test.title));
+        SCOPED_TRACE(test.shows);
         start(withInput(Input::pipe, test.keys));
         EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-        EXPECT_EQ(screen().text(8, 23, 22 + static_cast<int>(test.title.size())), utf8(test.title));
+        EXPECT_TRUE(showsFixture(screen(), test.shows));
     }
 }
 
@@ -965,9 +837,9 @@ TEST_F(RereStarting, UnsetOrEmptyTermIsTakenForXterm) {
           std::vector<std::string>{"TERM=", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"}}) {
         SCOPED_TRACE(environment.front());
         start(withEnvironment(environment));
-        ASSERT_TRUE(waitUntilShows(menuBox()));
+        ASSERT_TRUE(waitUntilShows("start"));
         session().type(f7Key);
-        ASSERT_TRUE(waitUntilTitle(U"TOPIC = VIEWING DIRECTORIES..F2     "));
+        ASSERT_TRUE(waitUntilShows("page_a"));
         session().type(escapeKey);
         EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     }
@@ -977,8 +849,8 @@ TEST_F(RereStarting, UnsetOrEmptyTermIsTakenForXterm) {
 // its name still tells what the terminal speaks.
 TEST_F(RereStarting, UninstalledUtf8LocaleStillGetsUtf8Glyphs) {
     start(withEnvironment({"TERM=xterm", "LANG=xx_YY.UTF-8", "PATH=/usr/bin:/bin"}));
-    ASSERT_TRUE(waitUntilShows(menuBox()));
-    expectBox(screen(), menuBox());
+    ASSERT_TRUE(waitUntilShows("start"));
+    EXPECT_TRUE(showsFixture(screen(), "start"));
 }
 
 TEST_F(RereStarting, ClosedStandardInputOrOutputIsRefusedInOneLineWithStatusOne) {
@@ -1002,9 +874,9 @@ TEST_F(RereStarting, ClosedStandardErrorAloneStillRuns) {
     Launch launch;
     launch.closedDescriptors = {2};
     start(std::move(launch));
-    ASSERT_TRUE(waitUntilShows(menuBox()));
+    ASSERT_TRUE(waitUntilShows("start"));
     session().type("c");
-    ASSERT_TRUE(waitUntilShows(pageCBox()));
+    ASSERT_TRUE(waitUntilShows("page_c"));
     session().type(escapeKey);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());

@@ -14,8 +14,14 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "console/poll_timeout.h"
+#include "tests/support/write_all.h"
+
 namespace e2e {
 namespace {
+
+using console::millisecondsUntil;
+using rere::testing::writeAll;
 
 using Clock = std::chrono::steady_clock;
 
@@ -29,22 +35,8 @@ constexpr std::chrono::milliseconds quietAfterEnd{30};
 constexpr std::string_view keyboardFlagsQuery = "\x1b[?u";
 constexpr std::string_view keyboardFlagsAnswer = "\x1b[?0u";
 
-int millisecondsUntil(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
 void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string(what) + " failed: " + std::to_string(errno));
-}
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 TerminalModes readModes(int fd) {

@@ -37,6 +37,10 @@ struct CursorState {
     friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
+// A colour as one character: a hex digit for a PC colour, '.' for the
+// terminal's default and '?' for any other.
+char colorDigit(int color);
+
 class VtermScreen {
 public:
     VtermScreen(int rows, int columns);
@@ -60,8 +64,7 @@ public:
     Cell cell(int row, int column) const;
     // The glyphs of columns `first` to `last` of `row`, as UTF-8.
     std::string text(int row, int first, int last) const;
-    // The foregrounds of those cells as hex digits ('0' to 'f'), '.' for the
-    // terminal's default and '?' for any other colour.
+    // The foregrounds of those cells as colorDigit()s.
     std::string foregrounds(int row, int first, int last) const;
     std::string backgrounds(int row, int first, int last) const;
     CursorState cursor() const;
@@ -81,19 +84,10 @@ private:
     bool cursorVisible_ = true;
 };
 
-// Paints every cell of `screen` with a pattern of letters and digits that
-// differs from row to row, in `ansiForeground` on `ansiBackground`, and puts
-// the cursor at `cursorRow`, `cursorColumn` with the attributes reset: the
-// screen a program finds when it starts.
-void prefill(VtermScreen& screen, int ansiForeground, int ansiBackground, int cursorRow,
-             int cursorColumn);
-// The glyph that prefill() puts at `row`, `column`.
-char32_t prefillGlyph(int row, int column);
-
-// UTF-8 of code points, for comparing expected rows with text().
-std::string utf8(char32_t codePoint);
-std::string utf8(std::u32string_view codePoints);
-// `count` copies of `text`.
-std::string repeat(std::string_view text, int count);
+// Paints every cell of `screen` with the found screen's letters in its
+// green on blue (tests/support/found_screen.h), and puts the cursor at
+// `cursorRow`, `cursorColumn` with the attributes reset: the screen a
+// program finds when it starts.
+void prefillFoundScreen(VtermScreen& screen, int cursorRow, int cursorColumn);
 
 }  // namespace e2e

@@ -1,4 +1,7 @@
-#include "screen_cases.h"
+#include "tests/support/screen_cases.h"
+
+#include "rere/main.h"
+#include "tests/support/found_screen.h"
 
 namespace rere::testing {
 
@@ -32,6 +35,17 @@ const std::vector<ScreenCase>& screenCases() {
          {"i", " ", " ", " "}},
     };
     return cases;
+}
+
+console::MemoryConsole runHelpOver(const std::vector<console::KeyText>& keys, int cursorRow) {
+    console::MemoryConsole console(foundScreen(), cursorRow);
+    for (const console::KeyText& key : keys) console.type(key);
+    try {
+        runHelp(console);
+    } catch (const console::InputClosed&) {
+        // The keys ran out with the program still waiting for one.
+    }
+    return console;
 }
 
 }  // namespace rere::testing

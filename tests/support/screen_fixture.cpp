@@ -1,4 +1,4 @@
-#include "screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "console/code_page_437.h"
-#include "rere/main.h"
+#include "console/utf8.h"
+#include "tests/support/found_screen.h"
 
 namespace rere::testing {
 
@@ -31,7 +32,7 @@ struct LegendEntry {
     ColorPair colors;
 };
 constexpr LegendEntry knownPairs[] = {
-    {'.', {2, 1}},    // the found screen: green on blue
+    {'.', {foundForeground, foundBackground}},  // the found screen: green on blue
     {'W', {15, 4}},   // bright white on red
     {'Y', {14, 4}},   // yellow on red
     {'k', {0, 4}},    // black on red
@@ -50,38 +51,9 @@ constexpr std::string_view ruler =
 
 std::string screensDir() { return std::string(RERE_TEST_DATA) + "/screens/"; }
 
-void appendUtf8(std::string& out, char32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xc0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3f));
-    } else {
-        out += static_cast<char>(0xe0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (codePoint & 0x3f));
-    }
-}
-
-std::vector<char32_t> decodeUtf8(std::string_view text) {
-    std::vector<char32_t> codePoints;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-        if (i + length > text.size()) throw std::runtime_error("truncated UTF-8");
-        char32_t codePoint = length == 1 ? lead : lead & (0x3f >> (length - 1));
-        for (int k = 1; k < length; ++k) {
-            codePoint = (codePoint << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3f);
-        }
-        codePoints.push_back(codePoint);
-        i += length;
-    }
-    return codePoints;
-}
-
 std::string glyphText(std::uint8_t glyph) {
     std::string text;
-    appendUtf8(text, console::codePage437Glyph(glyph));
+    console::appendUtf8(text, console::codePage437Glyph(glyph));
     return text;
 }
 
@@ -141,12 +113,12 @@ public:
     }
 
     // The 80 cells of a row line "NN|...|" as code points.
-    std::vector<char32_t> rowCells(int row) {
+    std::u32string rowCells(int row) {
         const std::string line = next();
         const std::string label = rowLabel(row);
         if (line.rfind(label, 0) != 0 || line.back() != '|') fail("expected row " + label + "...|");
-        std::vector<char32_t> cells =
-            decodeUtf8(std::string_view(line).substr(label.size(), line.size() - label.size() - 1));
+        const std::u32string cells =
+            console::decodeUtf8(std::string_view(line).substr(label.size(), line.size() - label.size() - 1));
         if (cells.size() != static_cast<std::size_t>(screenColumns)) {
             fail("row has " + std::to_string(cells.size()) + " cells, not 80");
         }
@@ -187,36 +159,14 @@ std::map<char32_t, ColorPair> readLegend(FixtureReader& reader) {
 
 }  // namespace
 
-CellScreen foundScreen() {
-    CellScreen screen;
-    for (int row = 1; row <= screenRows; ++row) {
-        for (int column = 1; column <= screenColumns; ++column) {
-            const auto letter = static_cast<std::uint8_t>('a' + (row - 1 + column - 1) % 26);
-            screen.setFound(row, column, Cell{letter, console::pc::green, console::pc::blue});
-        }
-    }
-    return screen;
-}
-
-console::MemoryConsole runHelpOver(const std::vector<console::KeyText>& keys, int cursorRow) {
-    console::MemoryConsole console(foundScreen(), cursorRow);
-    for (const console::KeyText& key : keys) console.type(key);
-    try {
-        runHelp(console);
-    } catch (const console::InputClosed&) {
-        // The keys ran out with the program still waiting for one.
-    }
-    return console;
-}
-
 CellScreen loadScreen(std::string_view name) {
     FixtureReader reader(screensDir() + std::string(name) + ".txt");
     const std::map<char32_t, ColorPair> legend = readLegend(reader);
     CellScreen screen;
-    std::array<std::vector<char32_t>, screenRows> text;
+    std::array<std::u32string, screenRows> text;
     for (int row = 1; row <= screenRows; ++row) text[row - 1] = reader.rowCells(row);
     for (int row = 1; row <= screenRows; ++row) {
-        const std::vector<char32_t> marks = reader.rowCells(row);
+        const std::u32string marks = reader.rowCells(row);
         for (int column = 1; column <= screenColumns; ++column) {
             const std::optional<std::uint8_t> glyph = console::codePage437Byte(text[row - 1][column - 1]);
             if (!glyph) reader.fail("no code page 437 glyph in row " + std::to_string(row));

@@ -14,22 +14,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/cell_screen.h"
-#include "console/memory_console.h"
 
 namespace rere::testing {
-
-// What the screen shows before the program starts: rows of letters in green
-// on blue, a colour the program never draws in, so every cell it leaves
-// alone stands out. Each row starts one letter further on, so a scrolled
-// row shows too.
-console::CellScreen foundScreen();
-
-// The help viewer run over foundScreen() with `keys` typed, until ESC ends
-// it or the keys run out. A console built with `cursorRow` 25 scrolls first.
-console::MemoryConsole runHelpOver(const std::vector<console::KeyText>& keys, int cursorRow = 1);
 
 // The fixture tests/screens/<name>.txt as a screen; throws std::runtime_error
 // naming the file and line when the file is malformed.
