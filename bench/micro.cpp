@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/cell_console.h"
-#include "console/frame_encoder.h"
-#include "console/key_decoder.h"
+#include "console/tty/frame_encoder.h"
+#include "console/tty/key_decoder.h"
 #include "rere/screens/help_box.h"
 #include "rere/screens/show_topic.h"
 

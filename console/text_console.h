@@ -3,7 +3,7 @@
 //
 // Two consoles stand behind this interface: MemoryConsole (a screen held in
 // memory with scripted keys, for tests) and TerminalConsole (a real Unix
-// terminal). Both keep their cells in one CellScreen, so a line end or a
+// terminal, in console/tty/). Both keep their cells in one CellScreen, so a line end or a
 // colour step means the same thing everywhere.
 #pragma once
 
@@ -99,11 +99,5 @@ inline KeyText waitForKey(TextConsole& console) {
         console.waitForInput();
     }
 }
-
-// Runs `program` on the terminal of standard input and output and returns
-// the process's exit status: the terminal is put back as it was found on
-// every way out. On a terminal too small for the help screen it prints one
-// line on standard error and returns 1 without touching the terminal.
-int runOnTerminal(void (*program)(TextConsole&));
 
 }  // namespace console

@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/tty/key_decoder.h"
 
 namespace {
 

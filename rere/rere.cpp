@@ -5,9 +5,10 @@
 #include <span>
 #include <string_view>
 
-#include "console/text_console.h"
+#include "console/tty/run_on_terminal.h"
 #include "rere/command_line.h"
 #include "rere/main.h"
+#include "rere/screens/help_box.h"
 #include "rere/standard_descriptors.h"
 
 namespace {
@@ -40,5 +41,6 @@ int main(int argc, char** argv) {
     case rere::CommandLine::Action::run:
         break;
     }
-    return console::runOnTerminal(rere::runHelp);
+    return console::runOnTerminal(
+        rere::runHelp, {.columns = rere::helpScreenColumns, .rows = rere::helpScreenRows});
 }

@@ -1,4 +1,4 @@
-#include "console/frame_encoder.h"
+#include "console/tty/frame_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/locale_charset.h"
+#include "console/tty/locale_charset.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/terminal_console.h"
-#include "console/terminal_session.h"
+#include "console/tty/terminal_console.h"
+#include "console/tty/terminal_session.h"
 #include "tests/support/write_all.h"
 
 namespace console {

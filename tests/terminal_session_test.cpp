@@ -1,6 +1,6 @@
 // The session's process-wide state, seen from inside the process: what it
 // saves and what it puts back.
-#include "console/terminal_session.h"
+#include "console/tty/terminal_session.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

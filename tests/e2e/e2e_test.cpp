@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/default_signal_actions.h"
-#include "console/key_decoder.h"
+#include "console/tty/default_signal_actions.h"
+#include "console/tty/key_decoder.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/shows_fixture.h"
 #include "tests/e2e/vterm_screen.h"

@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "console/poll_timeout.h"
+#include "console/tty/poll_timeout.h"
 #include "tests/support/write_all.h"
 
 namespace e2e {

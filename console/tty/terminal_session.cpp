@@ -1,4 +1,4 @@
-#include "console/terminal_session.h"
+#include "console/tty/terminal_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,7 +19,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "console/default_signal_actions.h"
+#include "console/tty/default_signal_actions.h"
 
 namespace console {
 namespace {

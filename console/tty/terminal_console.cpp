@@ -1,4 +1,4 @@
-#include "console/terminal_console.h"
+#include "console/tty/terminal_console.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "console/poll_timeout.h"
+#include "console/tty/poll_timeout.h"
 
 namespace console {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/frame_encoder.h"
+#include "console/tty/frame_encoder.h"
 
 #include <algorithm>
 #include <charconv>

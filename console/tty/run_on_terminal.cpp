@@ -1,3 +1,5 @@
+#include "console/tty/run_on_terminal.h"
+
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -7,16 +9,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/locale_charset.h"
-#include "console/terminal_console.h"
-#include "console/terminal_size.h"
+#include "console/tty/locale_charset.h"
+#include "console/tty/terminal_console.h"
+#include "console/tty/terminal_size.h"
 #include "console/text_console.h"
 
 namespace console {
 namespace {
-
-// The help screen reaches column 59 and row 22.
-constexpr TerminalSize neededSize{.columns = 59, .rows = 22};
 
 std::string_view environment(const char* name) {
     const char* value = std::getenv(name);
@@ -43,7 +42,7 @@ bool cannotPlaceTheCursor(std::string_view term) { return term == "dumb"; }
 
 }  // namespace
 
-int runOnTerminal(void (*program)(TextConsole&)) {
+int runOnTerminal(void (*program)(TextConsole&), TerminalSize needed) {
     const std::string_view term = environment("TERM");
     if (cannotPlaceTheCursor(term)) {
         std::fprintf(stderr, "rere: this terminal (TERM=%.*s) cannot place the cursor\n",
@@ -58,16 +57,16 @@ int runOnTerminal(void (*program)(TextConsole&)) {
 
     const TerminalSize size =
         terminalSize(outputIsTerminal ? output : inputIsTerminal ? input : -1);
-    if (!fits(size, neededSize)) {
+    if (!fits(size, needed)) {
         std::fprintf(stderr, "rere: the terminal is %dx%d; the help screen needs at least %dx%d\n",
-                     size.columns, size.rows, neededSize.columns, neededSize.rows);
+                     size.columns, size.rows, needed.columns, needed.rows);
         return 1;
     }
 
     const TerminalStyle style = terminalStyle();
     TerminalSession session(inputIsTerminal ? input : -1, output);
     TerminalConsole console(input, output, session, style, terminalFamily(environment("TERM")),
-                            neededSize);
+                            needed);
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
     int status = 0;
     try {

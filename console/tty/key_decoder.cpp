@@ -1,9 +1,9 @@
-#include "console/key_decoder.h"
+#include "console/tty/key_decoder.h"
 
 #include <cstdint>
 #include <utility>
 
-#include "console/key_sequences.h"
+#include "console/tty/key_sequences.h"
 
 namespace console {
 namespace {

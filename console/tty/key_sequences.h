@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/key_decoder.h"
+#include "console/tty/key_decoder.h"
 #include "console/text_console.h"
 
 namespace console {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "console/cell_console.h"
-#include "console/frame_encoder.h"
-#include "console/key_decoder.h"
-#include "console/terminal_session.h"
-#include "console/terminal_size.h"
+#include "console/tty/frame_encoder.h"
+#include "console/tty/key_decoder.h"
+#include "console/tty/terminal_session.h"
+#include "console/tty/terminal_size.h"
 
 namespace console {
 
