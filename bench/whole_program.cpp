@@ -265,7 +265,6 @@ void printTable(std::map<std::string, Samples>& samples, const Options& options,
         if (subject.name == "reference") header.push_back("rere/ref");
     }
     table.addRow(header);
-    table.addRule();
     for (const Figure& figure : figureRows(options)) {
         std::vector<std::string> row = {figure.label};
         for (const Subject& subject : subjects) {
