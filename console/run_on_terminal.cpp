@@ -1,11 +1,11 @@
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <clocale>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "console/terminal_console.h"
@@ -37,14 +37,32 @@ std::string_view environment(const char* name) {
     return value ? value : "";
 }
 
+// The character set the locale's name gives ("en_US.UTF-8@euro"), taken
+// from the name rather than from setlocale(): the terminal speaks what the
+// user named whether or not that locale is installed, and loading it would
+// cost a fifth of the start-up.
+bool localeNamesUtf8() {
+    std::string_view name;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = environment(variable);
+        if (!name.empty()) break;
+    }
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+    std::string folded;
+    for (const char letter : codeset) {
+        if (letter != '-') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    }
+    return folded == "utf8";
+}
+
 // The environment only tells how to talk to the terminal: the locale's
 // character set, whether it takes 24-bit colour, and which family's keys
 // it sends.
 TerminalStyle terminalStyle() {
-    std::setlocale(LC_CTYPE, "");
-    const std::string_view codeset = nl_langinfo(CODESET);
     const std::string_view colorTerm = environment("COLORTERM");
-    return {.utf8 = codeset == "UTF-8" || codeset == "utf8",
+    return {.utf8 = localeNamesUtf8(),
             .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
 }
 
