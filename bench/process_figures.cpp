@@ -62,12 +62,12 @@ std::optional<ProcessFigures> readProcessFigures(pid_t pid) {
     if (!ticks) return std::nullopt;
 
     ProcessFigures figures;
-    figures.cpuMilliseconds = 1000.0 * static_cast<double>(*ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    figures.cpuMicroseconds = 1e6 * static_cast<double>(*ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
     figures.contextSwitches =
         statusField(*status, "voluntary_ctxt_switches") + statusField(*status, "nonvoluntary_ctxt_switches");
     figures.peakKibibytes = statusField(*status, "VmHWM");
     if (const auto schedstat = readWhole(base + "schedstat"); schedstat && !schedstat->empty()) {
-        figures.runMicroseconds = std::strtod(schedstat->c_str(), nullptr) / 1000.0;
+        figures.cpuMicroseconds = std::strtod(schedstat->c_str(), nullptr) / 1000.0;
     }
     return figures;
 }

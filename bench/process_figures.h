@@ -9,11 +9,10 @@
 namespace bench {
 
 struct ProcessFigures {
-    // utime + stime from /proc/PID/stat, in clock ticks turned into ms.
-    double cpuMilliseconds = 0;
-    // Time on the processor from /proc/PID/schedstat, to the nanosecond;
-    // empty when the kernel keeps no scheduler statistics.
-    std::optional<double> runMicroseconds;
+    // Time on the processor: from /proc/PID/schedstat to the nanosecond, or,
+    // where the kernel keeps no scheduler statistics, utime + stime from
+    // /proc/PID/stat in clock ticks.
+    double cpuMicroseconds = 0;
     // voluntary_ctxt_switches + nonvoluntary_ctxt_switches.
     long contextSwitches = 0;
     // VmHWM: the largest resident set so far.

@@ -64,48 +64,34 @@ void PtyProgram::type(std::string_view bytes) { writeAll(master_, bytes); }
 
 Burst PtyProgram::takeBurst(std::chrono::milliseconds firstByteLimit,
                             std::chrono::milliseconds quiet) {
-    Burst burst;
-    Clock::time_point deadline = Clock::now() + firstByteLimit;
-    while (!hungUp_) {
-        pollfd terminal{master_, POLLIN, 0};
-        const int ready = ::poll(&terminal, 1, millisecondsUntil(deadline));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        if (!readOnce(burst)) break;
-        deadline = Clock::now() + quiet;
-    }
-    burst.hungUp = hungUp_;
-    return burst;
+    return take(Clock::now() + firstByteLimit, quiet);
 }
 
 Burst PtyProgram::takeFor(std::chrono::milliseconds duration) {
+    return take(Clock::now() + duration, std::nullopt);
+}
+
+std::optional<Clock::time_point> PtyProgram::waitForHangup(std::chrono::milliseconds limit) {
+    take(Clock::now() + limit, std::nullopt);
+    return hungUpAt_;
+}
+
+Burst PtyProgram::take(Clock::time_point deadline, std::optional<std::chrono::milliseconds> quiet) {
     Burst burst;
-    const Clock::time_point deadline = Clock::now() + duration;
-    while (!hungUp_) {
+    while (!hungUpAt_) {
         const int timeout = millisecondsUntil(deadline);
         if (timeout == 0) break;
         pollfd terminal{master_, POLLIN, 0};
         const int ready = ::poll(&terminal, 1, timeout);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) break;
-        if (ready > 0 && !readOnce(burst)) break;
+        if (ready > 0) {
+            readOnce(burst);
+            if (quiet) deadline = Clock::now() + *quiet;
+        }
     }
-    burst.hungUp = hungUp_;
+    burst.hungUp = hungUpAt_.has_value();
     return burst;
-}
-
-std::optional<Clock::time_point> PtyProgram::waitForHangup(std::chrono::milliseconds limit) {
-    Burst ignored;
-    const Clock::time_point deadline = Clock::now() + limit;
-    while (!hungUp_) {
-        const int timeout = millisecondsUntil(deadline);
-        if (timeout == 0) return std::nullopt;
-        pollfd terminal{master_, POLLIN, 0};
-        const int ready = ::poll(&terminal, 1, timeout);
-        if (ready < 0 && errno != EINTR) return std::nullopt;
-        if (ready > 0 && !readOnce(ignored)) return Clock::now();
-    }
-    return Clock::now();
 }
 
 int PtyProgram::finish() {
@@ -121,19 +107,18 @@ int PtyProgram::finish() {
     return *waitStatus_;
 }
 
-bool PtyProgram::readOnce(Burst& burst) {
+void PtyProgram::readOnce(Burst& burst) {
     std::array<char, 16384> bytes;
     const ssize_t count = ::read(master_, bytes.data(), bytes.size());
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (count <= 0) {
         // EIO: the last holder of the other side has closed it.
-        hungUp_ = true;
-        return false;
+        hungUpAt_ = Clock::now();
+        return;
     }
     burst.bytes += static_cast<std::size_t>(count);
     burst.lastByteAt = Clock::now();
     answerQueries({bytes.data(), static_cast<std::size_t>(count)});
-    return true;
 }
 
 void PtyProgram::answerQueries(std::string_view bytes) {

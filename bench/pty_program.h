@@ -63,8 +63,11 @@ public:
     int finish();
 
 private:
-    // One read, or the hang-up; false when the terminal has hung up.
-    bool readOnce(Burst& burst);
+    // Reads until `deadline`, or, given `quiet`, until that long has passed
+    // without output since the last read; stops early at the hang-up.
+    Burst take(Clock::time_point deadline, std::optional<std::chrono::milliseconds> quiet);
+    // One read, or the hang-up.
+    void readOnce(Burst& burst);
     void answerQueries(std::string_view bytes);
 
     int master_ = -1;
@@ -72,7 +75,7 @@ private:
     Clock::time_point startedAt_;
     // The last bytes of the previous read: a query may be split across reads.
     std::string tail_;
-    bool hungUp_ = false;
+    std::optional<Clock::time_point> hungUpAt_;
     std::optional<int> waitStatus_;
 };
 

@@ -1,14 +1,17 @@
 /* The yardstick for the whole-program benchmark: the help start screen
- * drawn the way a plain, unoptimised port would draw it. Every run of one
- * colour gets its own cursor position and its own full SGR, the glyphs go
- * out as UTF-8, and the whole frame is one write. It reads keys in raw
- * mode: a read that is a lone ESC byte ends it, any other input (a
- * sequence such as PgUp arrives in one read) rewrites the whole frame, so
- * that answering a key costs what rere's redraw would cost here. It sends
- * no query and so never waits for an answer. */
+ * drawn the way a plain, unoptimised port would draw it, doing the work
+ * rere must do around it. In raw mode it asks where the cursor is and waits
+ * up to a second for the answer, as rere does, then writes the frame in one
+ * write: every run of one colour with its own cursor position and its own
+ * full SGR, the glyphs as UTF-8. Then it blocks in read: a read that is a
+ * lone ESC byte ends it, any other input (a sequence such as PgUp arrives in
+ * one read) rewrites the whole frame, so that answering a key costs what
+ * rere's redraw would cost here. On the way out it resets the attributes,
+ * puts the cursor under the box, shows it and restores the modes. */
 #define _DEFAULT_SOURCE
 
 #include <errno.h>
+#include <poll.h>
 #include <stdio.h>
 #include <string.h>
 #include <termios.h>
@@ -121,6 +124,23 @@ static int writeAll(const char *bytes, size_t count) {
     return 0;
 }
 
+/* Asks for the cursor position and reads until the report's final "R", or
+ * gives up after a second without it. The answer itself is not needed. */
+static void awaitCursorReport(void) {
+    static const char query[] = "\x1b[6n";
+    if (writeAll(query, sizeof query - 1) != 0) return;
+    for (;;) {
+        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, 1000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        char answer[32];
+        const ssize_t count = read(STDIN_FILENO, answer, sizeof answer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0 || memchr(answer, 'R', (size_t)count) != NULL) return;
+    }
+}
+
 int main(void) {
     struct termios found;
     if (tcgetattr(STDIN_FILENO, &found) != 0) {
@@ -132,8 +152,10 @@ int main(void) {
     /* A read returns as soon as one byte is there. */
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    /* TCSANOW, as rere: keys typed before the start are kept. */
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 
+    awaitCursorReport();
     buildFrame();
     int status = writeAll(frame, frameSize) == 0 ? 0 : 1;
     while (status == 0) {
@@ -145,8 +167,9 @@ int main(void) {
         if (writeAll(frame, frameSize) != 0) status = 1;
     }
 
-    static const char resetAndShowCursor[] = "\x1b[0m\x1b[?25h";
-    writeAll(resetAndShowCursor, sizeof resetAndShowCursor - 1);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &found);
+    /* The cursor goes where the box's last line left the print position. */
+    static const char restore[] = "\x1b[0m\x1b[20H\x1b[?25h";
+    writeAll(restore, sizeof restore - 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &found);
     return status;
 }

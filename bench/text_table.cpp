@@ -5,8 +5,6 @@
 namespace bench {
 namespace {
 
-constexpr std::size_t gap = 2;
-
 // Width on screen: every byte but UTF-8 continuation bytes.
 std::size_t displayWidth(const std::string& text) {
     return static_cast<std::size_t>(
@@ -18,28 +16,29 @@ std::size_t displayWidth(const std::string& text) {
 void TextTable::print(std::FILE* out) const {
     std::vector<std::size_t> widths;
     for (const auto& row : rows_) {
-        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        if (widths.size() < row.size()) widths.resize(row.size(), 3);
         for (std::size_t column = 0; column < row.size(); ++column) {
             widths[column] = std::max(widths[column], displayWidth(row[column]));
         }
     }
-    std::size_t total = 0;
-    for (std::size_t width : widths) total += width + gap;
-    const std::string rule(total > gap ? total - gap : 0, '-');
-
     for (std::size_t index = 0; index < rows_.size(); ++index) {
-        const auto& row = rows_[index];
-        std::string line;
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            const std::string padding(widths[column] - displayWidth(row[column]), ' ');
-            if (column > 0) line.append(gap, ' ');
-            line += column == 0 ? row[column] + padding : padding + row[column];
+        std::string line = "|";
+        for (std::size_t column = 0; column < widths.size(); ++column) {
+            const std::string text = column < rows_[index].size() ? rows_[index][column] : "";
+            const std::string padding(widths[column] - displayWidth(text), ' ');
+            line += ' ';
+            line += column == 0 ? text + padding : padding + text;
+            line += " |";
         }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
         std::fprintf(out, "%s\n", line.c_str());
-        if (std::find(rules_.begin(), rules_.end(), index + 1) != rules_.end()) {
-            std::fprintf(out, "%s\n", rule.c_str());
+        if (index > 0) continue;
+        std::string rule = "|";
+        for (std::size_t column = 0; column < widths.size(); ++column) {
+            rule += column == 0 ? std::string(widths[column] + 2, '-')
+                                : std::string(widths[column] + 1, '-') + ":";
+            rule += "|";
         }
+        std::fprintf(out, "%s\n", rule.c_str());
     }
 }
 
