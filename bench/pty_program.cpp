@@ -11,25 +11,17 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "console/tty/poll_timeout.h"
+#include "tests/support/write_all.h"
+
 namespace bench {
 namespace {
 
+using console::millisecondsUntil;
+using rere::testing::writeAll;
+
 constexpr std::string_view cursorQuery = "\x1b[6n";
 constexpr std::string_view cursorAtHome = "\x1b[1;1R";
-
-int millisecondsUntil(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 }  // namespace
 
