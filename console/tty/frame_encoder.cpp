@@ -111,24 +111,42 @@ void FrameEncoder::encode(const CellScreen& screen, const CellSet& cells, std::s
     // A cursor that is to be hidden goes before the cells, so it never
     // flickers across the frame; one that is to show comes after them.
     if (!screen.cursorVisible()) setCursorVisible(false, out);
-    for (int index = 0; index < cellCount; ++index) {
-        if (!cells[index]) continue;
-        const Position at{index / screenColumns + 1, index % screenColumns + 1};
-        const Cell& cell = screen.at(at.row, at.column);
-        moveTo(at, out);
-        setPen({static_cast<CellColor>(cell.foreground & 0x0f),
-                static_cast<CellColor>(cell.background & 0x07)},
-               out);
-        out += glyphs_[cell.glyph].view();
-        // A glyph in the last column leaves the cursor waiting to wrap, and
-        // terminals differ in what the next output does from there.
-        if (at.column < screenColumns) {
-            cursor_ = Position{at.row, at.column + 1};
-        } else {
-            cursor_.reset();
+    for (int row = 1; row <= screenRows; ++row) {
+        const int rowStart = cellIndex(row, 1);
+        for (int column = 1; column <= screenColumns; ++column) {
+            if (!cells[rowStart + column - 1]) continue;
+            int last = column;
+            while (last < screenColumns && cells[rowStart + last]) ++last;
+            encodeRun(screen, row, column, last, out);
+            column = last;
         }
     }
     setCursorVisible(screen.cursorVisible(), out);
+}
+
+// Side by side, the cells after the first need no cursor move, and those of
+// one pen need no colour change: each stretch of one pen is one append.
+void FrameEncoder::encodeRun(const CellScreen& screen, int row, int first, int last,
+                             std::string& out) {
+    moveTo({row, first}, out);
+    for (int column = first; column <= last;) {
+        const Pen pen = penOf(screen.at(row, column));
+        setPen(pen, out);
+        std::array<char, screenColumns * sizeof(Fragment::bytes)> stretch;
+        std::size_t size = 0;
+        for (; column <= last && penOf(screen.at(row, column)) == pen; ++column) {
+            const Fragment& glyph = glyphs_[screen.at(row, column).glyph];
+            for (std::uint8_t i = 0; i < glyph.size; ++i) stretch[size++] = glyph.bytes[i];
+        }
+        out.append(stretch.data(), size);
+    }
+    // A glyph in the last column leaves the cursor waiting to wrap, and
+    // terminals differ in what the next output does from there.
+    if (last < screenColumns) {
+        cursor_ = Position{row, last + 1};
+    } else {
+        cursor_.reset();
+    }
 }
 
 void FrameEncoder::encodeEnd(Position cursor, std::string& out) {
