@@ -1,7 +1,9 @@
 #include "console/tty/frame_encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <limits>
 #include <string>
 
 #include "console/code_page_437.h"
@@ -87,6 +89,34 @@ void reserveFor(std::string& out, std::size_t cells) {
     if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
 }
 
+// The set as words of bits, the first cell lowest: std::bitset offers no
+// word access, and testing its 2,000 bits one by one costs more than the
+// rest of a frame does.
+using Word = unsigned long long;
+constexpr int wordBits = std::numeric_limits<Word>::digits;
+using CellWords = std::array<Word, (cellCount + wordBits - 1) / wordBits>;
+
+CellWords wordsOf(CellSet cells) {
+    const CellSet lowestWord{~Word{0}};
+    CellWords words{};
+    for (Word& word : words) {
+        word = (cells & lowestWord).to_ullong();
+        cells >>= wordBits;
+    }
+    return words;
+}
+
+// The first cell from `from` on that is in the set (`set`) or not in it;
+// cellCount if there is none.
+int nextWith(const CellWords& words, bool set, int from) {
+    for (int index = from / wordBits; index < static_cast<int>(words.size()); ++index) {
+        Word word = set ? words[index] : ~words[index];
+        if (index == from / wordBits) word &= ~Word{0} << (from % wordBits);
+        if (word != 0) return std::min(index * wordBits + std::countr_zero(word), cellCount);
+    }
+    return cellCount;
+}
+
 }  // namespace
 
 void FrameEncoder::Fragment::assign(std::string_view text) {
@@ -111,15 +141,13 @@ void FrameEncoder::encode(const CellScreen& screen, const CellSet& cells, std::s
     // A cursor that is to be hidden goes before the cells, so it never
     // flickers across the frame; one that is to show comes after them.
     if (!screen.cursorVisible()) setCursorVisible(false, out);
-    for (int row = 1; row <= screenRows; ++row) {
-        const int rowStart = cellIndex(row, 1);
-        for (int column = 1; column <= screenColumns; ++column) {
-            if (!cells[rowStart + column - 1]) continue;
-            int last = column;
-            while (last < screenColumns && cells[rowStart + last]) ++last;
-            encodeRun(screen, row, column, last, out);
-            column = last;
-        }
+    const CellWords words = wordsOf(cells);
+    for (int first = nextWith(words, true, 0); first < cellCount;) {
+        const int row = first / screenColumns + 1;
+        const int rowEnd = cellIndex(row + 1, 1);
+        const int end = std::min(nextWith(words, false, first), rowEnd);
+        encodeRun(screen, row, first - cellIndex(row, 1) + 1, end - cellIndex(row, 1), out);
+        first = nextWith(words, true, end);
     }
     setCursorVisible(screen.cursorVisible(), out);
 }
