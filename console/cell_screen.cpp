@@ -17,7 +17,7 @@ void CellScreen::locate(int row, int column, std::optional<bool> cursorVisible) 
 }
 
 void CellScreen::printText(std::string_view bytes, bool lineEnd) {
-    for (char byte : bytes) put(static_cast<std::uint8_t>(byte));
+    write(bytes);
     if (lineEnd) {
         // The program never ends a line on the last row; if it did, the
         // position would stay on that row rather than scroll the screen.
@@ -26,19 +26,26 @@ void CellScreen::printText(std::string_view bytes, bool lineEnd) {
 }
 
 void CellScreen::printSpaces(int count) {
-    for (int i = 0; i < count; ++i) put(' ');
+    // More than a row of spaces would reach past the right edge anyway.
+    static constexpr std::string_view spaces = "                                        "
+                                               "                                        ";
+    static_assert(spaces.size() == screenColumns);
+    write(spaces.substr(0, static_cast<std::size_t>(std::clamp(count, 0, screenColumns))));
 }
 
-void CellScreen::put(std::uint8_t glyph) {
+void CellScreen::write(std::string_view glyphs) {
     // Past the right edge nothing is written: the program never prints
     // there, and a cell outside the grid must not be reached.
-    if (position_.column <= screenColumns) {
-        const int index = cellIndex(position_.row, position_.column);
-        cells_[index] = {glyph, foreground_, background_};
+    const auto room = static_cast<std::size_t>(std::max(screenColumns + 1 - position_.column, 0));
+    const int count = static_cast<int>(std::min(glyphs.size(), room));
+    const int first = cellIndex(position_.row, position_.column);
+    for (int offset = 0; offset < count; ++offset) {
+        const int index = first + offset;
+        cells_[index] = {static_cast<std::uint8_t>(glyphs[offset]), foreground_, background_};
         touched_.set(index);
         drawn_.set(index);
-        ++position_.column;
     }
+    position_.column += count;
 }
 
 void CellScreen::scrollForStart() {

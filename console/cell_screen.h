@@ -71,7 +71,8 @@ public:
     const CellSet& drawn() const { return drawn_; }
 
 private:
-    void put(std::uint8_t glyph);
+    // Writes `glyphs` from the print position on, each byte one cell.
+    void write(std::string_view glyphs);
 
     std::array<Cell, cellCount> cells_{};
     CellColor foreground_ = pc::lightGrey;

@@ -123,8 +123,8 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
     const Paste paste = makePaste();
     // One session for the whole test: it owns process-wide signal handlers.
     TerminalSession session(-1, output_);
-    TerminalConsole terminal(input_[0], output_, session, TerminalStyle{}, TerminalFamily::xterm,
-                             TerminalSize{});
+    TerminalConsole terminal(input_[0], false, output_, session, TerminalStyle{},
+                             TerminalFamily::xterm, TerminalSize{});
     TextConsole& console = terminal;
     const long peakBefore = peakResidentKiB();
     const auto started = std::chrono::steady_clock::now();
@@ -168,8 +168,8 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
 // what came before them.
 TEST_F(PasteStress, BytesThatWaitedWhileTheProgramWasBusyAreNotLate) {
     TerminalSession session(-1, output_);
-    TerminalConsole terminal(input_[0], output_, session, TerminalStyle{}, TerminalFamily::xterm,
-                             TerminalSize{});
+    TerminalConsole terminal(input_[0], false, output_, session, TerminalStyle{},
+                             TerminalFamily::xterm, TerminalSize{});
     writeAll(input_[1], "ab\x1b");
     ASSERT_EQ(waitForKey(terminal), KeyText{'a'});
     // The rest of F5 comes at once, while the program works on "a" for

@@ -1,7 +1,9 @@
 #include "console/tty/frame_encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <limits>
 #include <string>
 
 #include "console/code_page_437.h"
@@ -87,6 +89,34 @@ void reserveFor(std::string& out, std::size_t cells) {
     if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
 }
 
+// The set as words of bits, the first cell lowest: std::bitset offers no
+// word access, and testing its 2,000 bits one by one costs more than the
+// rest of a frame does.
+using Word = unsigned long long;
+constexpr int wordBits = std::numeric_limits<Word>::digits;
+using CellWords = std::array<Word, (cellCount + wordBits - 1) / wordBits>;
+
+CellWords wordsOf(CellSet cells) {
+    const CellSet lowestWord{~Word{0}};
+    CellWords words{};
+    for (Word& word : words) {
+        word = (cells & lowestWord).to_ullong();
+        cells >>= wordBits;
+    }
+    return words;
+}
+
+// The first cell from `from` on that is in the set (`set`) or not in it;
+// cellCount if there is none.
+int nextWith(const CellWords& words, bool set, int from) {
+    for (int index = from / wordBits; index < static_cast<int>(words.size()); ++index) {
+        Word word = set ? words[index] : ~words[index];
+        if (index == from / wordBits) word &= ~Word{0} << (from % wordBits);
+        if (word != 0) return std::min(index * wordBits + std::countr_zero(word), cellCount);
+    }
+    return cellCount;
+}
+
 }  // namespace
 
 void FrameEncoder::Fragment::assign(std::string_view text) {
@@ -111,24 +141,40 @@ void FrameEncoder::encode(const CellScreen& screen, const CellSet& cells, std::s
     // A cursor that is to be hidden goes before the cells, so it never
     // flickers across the frame; one that is to show comes after them.
     if (!screen.cursorVisible()) setCursorVisible(false, out);
-    for (int index = 0; index < cellCount; ++index) {
-        if (!cells[index]) continue;
-        const Position at{index / screenColumns + 1, index % screenColumns + 1};
-        const Cell& cell = screen.at(at.row, at.column);
-        moveTo(at, out);
-        setPen({static_cast<CellColor>(cell.foreground & 0x0f),
-                static_cast<CellColor>(cell.background & 0x07)},
-               out);
-        out += glyphs_[cell.glyph].view();
-        // A glyph in the last column leaves the cursor waiting to wrap, and
-        // terminals differ in what the next output does from there.
-        if (at.column < screenColumns) {
-            cursor_ = Position{at.row, at.column + 1};
-        } else {
-            cursor_.reset();
-        }
+    const CellWords words = wordsOf(cells);
+    for (int first = nextWith(words, true, 0); first < cellCount;) {
+        const int row = first / screenColumns + 1;
+        const int rowEnd = cellIndex(row + 1, 1);
+        const int end = std::min(nextWith(words, false, first), rowEnd);
+        encodeRun(screen, row, first - cellIndex(row, 1) + 1, end - cellIndex(row, 1), out);
+        first = nextWith(words, true, end);
     }
     setCursorVisible(screen.cursorVisible(), out);
+}
+
+// Side by side, the cells after the first need no cursor move, and those of
+// one pen need no colour change: each stretch of one pen is one append.
+void FrameEncoder::encodeRun(const CellScreen& screen, int row, int first, int last,
+                             std::string& out) {
+    moveTo({row, first}, out);
+    for (int column = first; column <= last;) {
+        const Pen pen = penOf(screen.at(row, column));
+        setPen(pen, out);
+        std::array<char, screenColumns * sizeof(Fragment::bytes)> stretch;
+        std::size_t size = 0;
+        for (; column <= last && penOf(screen.at(row, column)) == pen; ++column) {
+            const Fragment& glyph = glyphs_[screen.at(row, column).glyph];
+            for (std::uint8_t i = 0; i < glyph.size; ++i) stretch[size++] = glyph.bytes[i];
+        }
+        out.append(stretch.data(), size);
+    }
+    // A glyph in the last column leaves the cursor waiting to wrap, and
+    // terminals differ in what the next output does from there.
+    if (last < screenColumns) {
+        cursor_ = Position{row, last + 1};
+    } else {
+        cursor_.reset();
+    }
 }
 
 void FrameEncoder::encodeEnd(Position cursor, std::string& out) {

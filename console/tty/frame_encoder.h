@@ -52,7 +52,18 @@ private:
     struct Pen {
         CellColor foreground;
         CellColor background;
+
+        friend bool operator==(const Pen&, const Pen&) = default;
     };
+
+    // The colours a cell shows in: the PC's 16 foregrounds, 8 backgrounds.
+    static Pen penOf(const Cell& cell) {
+        return {static_cast<CellColor>(cell.foreground & 0x0f),
+                static_cast<CellColor>(cell.background & 0x07)};
+    }
+
+    // Cells first to last (columns) of one row, all in the set.
+    void encodeRun(const CellScreen& screen, int row, int first, int last, std::string& out);
 
     void moveTo(Position target, std::string& out);
     void setPen(Pen pen, std::string& out);

@@ -65,8 +65,8 @@ int runOnTerminal(void (*program)(TextConsole&), TerminalSize needed) {
 
     const TerminalStyle style = terminalStyle();
     TerminalSession session(inputIsTerminal ? input : -1, output);
-    TerminalConsole console(input, output, session, style, terminalFamily(environment("TERM")),
-                            needed);
+    TerminalConsole console(input, inputIsTerminal, output, session, style,
+                            terminalFamily(environment("TERM")), needed);
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
     int status = 0;
     try {

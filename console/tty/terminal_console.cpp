@@ -35,11 +35,12 @@ constexpr Position belowPrompt{23, 1};
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(int inputFd, int outputFd, TerminalSession& session,
-                                 TerminalStyle style, TerminalFamily family, TerminalSize minimum)
+TerminalConsole::TerminalConsole(int inputFd, bool inputIsTerminal, int outputFd,
+                                 TerminalSession& session, TerminalStyle style,
+                                 TerminalFamily family, TerminalSize minimum)
     : inputFd_(inputFd),
       outputFd_(outputFd),
-      inputIsTerminal_(::isatty(inputFd) == 1),
+      inputIsTerminal_(inputIsTerminal),
       session_(session),
       encoder_(style),
       decoder_(family),

@@ -18,8 +18,9 @@ class TerminalConsole final : public CellConsole {
 public:
     // While the terminal is smaller than `minimum`, nothing is drawn; keys
     // are still read, and every drawn cell goes out again once it has grown.
-    TerminalConsole(int inputFd, int outputFd, TerminalSession& session, TerminalStyle style,
-                    TerminalFamily family, TerminalSize minimum);
+    // `inputIsTerminal` is what the caller found when it set up the session.
+    TerminalConsole(int inputFd, bool inputIsTerminal, int outputFd, TerminalSession& session,
+                    TerminalStyle style, TerminalFamily family, TerminalSize minimum);
 
     // Asks the terminal where its cursor is, waiting up to a second for the
     // answer. On row 25, rows 1 to 24 scroll up one line before the first

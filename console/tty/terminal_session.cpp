@@ -253,7 +253,7 @@ void install(int signal, void (*handler)(int), int flags, bool keepIgnored = tru
 }
 
 int openNonBlocking(int outputFd) {
-    if (::isatty(outputFd) != 1) return -1;
+    // Fails with ENOTTY when the output is not a terminal.
     std::array<char, 256> name{};
     if (::ttyname_r(outputFd, name.data(), name.size()) != 0) return -1;
     const int fd = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -296,12 +296,7 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     state.keyboardFlagsPushed = false;
     composeReset(state.resets[0], 0, 0, false);
     state.currentReset = 0;
-    if (::pipe(state.wakePipe.data()) == 0) {
-        for (int fd : state.wakePipe) {
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
-    }
+    if (::pipe2(state.wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) state.wakePipe = {-1, -1};
     state.nonBlockingOutputFd = openNonBlocking(outputFd);
     state.haveModes = false;
     if (modesFd >= 0 && ::tcgetattr(modesFd, &state.found) == 0) {
