@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/key_text.h"
+
 namespace console {
 namespace {
 
@@ -17,34 +19,15 @@ using Clock = KeyDecoder::Clock;
 
 const Clock::time_point start = Clock::time_point{} + 1h;
 
-// Readable forms, so that a failure shows the input and the keys.
-std::string printable(std::string_view bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte == 0x1b) {
-            out += "ESC ";
-        } else if (byte > 0x20 && byte < 0x7f) {
-            out += c;
-            out += ' ';
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%02X ", byte);
-            out += hex;
-        }
-    }
-    return out;
-}
+using rere::testing::describeKey;
+using rere::testing::pc;
+using rere::testing::printable;
 
+// Readable forms, so that a failure shows the input and the keys.
 std::string describe(const std::vector<KeyText>& keys) {
     std::string out;
     for (const KeyText& key : keys) {
-        if (key.size() == 2 && key[0] == '\0') {
-            out += "NUL+" + std::to_string(static_cast<std::uint8_t>(key[1]));
-        } else {
-            out += printable(key);
-        }
-        out += " | ";
+        out += describeKey(key) + " | ";
     }
     return out;
 }
@@ -57,7 +40,6 @@ std::vector<KeyText> takeAll(KeyDecoder& decoder) {
     return keys;
 }
 
-KeyText pc(int scanCode) { return extendedKey(static_cast<std::uint8_t>(scanCode)); }
 KeyText key(char c) { return KeyText{c}; }
 const KeyText esc = key('\x1b');
 

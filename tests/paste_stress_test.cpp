@@ -18,6 +18,7 @@
 
 #include "console/tty/terminal_console.h"
 #include "console/tty/terminal_session.h"
+#include "tests/support/key_text.h"
 #include "tests/support/write_all.h"
 
 namespace console {
@@ -32,7 +33,8 @@ struct PastedKey {
     KeyText key;
 };
 
-KeyText pc(std::uint8_t scanCode) { return extendedKey(scanCode); }
+using rere::testing::describeKey;
+using rere::testing::pc;
 
 // Keys of every shape the decoder cuts out of a stream: single bytes,
 // CSI and SS3 sequences with and without parameters, and two-byte UTF-8.
@@ -82,13 +84,6 @@ long peakResidentKiB() {
     }
     std::fclose(status);
     return peak;
-}
-
-std::string shown(const KeyText& key) {
-    if (key.size() == 2 && key[0] == '\0') return "NUL+" + std::to_string(static_cast<std::uint8_t>(key[1]));
-    std::string out;
-    for (const char c : key) out += std::to_string(static_cast<std::uint8_t>(c)) + " ";
-    return out;
 }
 
 class PasteStress : public ::testing::Test {
@@ -155,8 +150,8 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
 
     EXPECT_EQ(received, pastedKeys) << "the input ended before every key had arrived";
     EXPECT_EQ(firstWrong, pastedKeys)
-        << "key " << firstWrong << " came out as " << shown(wrongKey) << ", not as "
-        << shown(keyKinds[paste.kinds[firstWrong]].key);
+        << "key " << firstWrong << " came out as " << describeKey(wrongKey) << ", not as "
+        << describeKey(keyKinds[paste.kinds[firstWrong]].key);
     EXPECT_LT(elapsed, std::chrono::seconds(3));
     ASSERT_GT(peakBefore, 0);
     EXPECT_LT(peakAfter - peakBefore, 16 * 1024) << "peak memory grew by " << peakAfter - peakBefore
@@ -181,10 +176,10 @@ TEST_F(PasteStress, BytesThatWaitedWhileTheProgramWasBusyAreNotLate) {
 
     std::vector<std::string> rest;
     try {
-        for (;;) rest.push_back(shown(waitForKey(terminal)));
+        for (;;) rest.push_back(describeKey(waitForKey(terminal)));
     } catch (const InputClosed&) {
     }
-    EXPECT_EQ(rest, (std::vector<std::string>{shown(KeyText{'b'}), shown(pc(63))}));
+    EXPECT_EQ(rest, (std::vector<std::string>{describeKey(KeyText{'b'}), describeKey(pc(63))}));
 }
 
 }  // namespace

@@ -62,6 +62,14 @@ bool exitedWith(std::optional<int> status, int code) {
     return status && *status >= 0 && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }
 
+bool endedBy(std::optional<int> status, int signal) {
+    return status && *status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
+}
+
+bool oneLine(const std::string& text) {
+    return text.ends_with("\n") && text.find('\n') == text.size() - 1;
+}
+
 Launch withInput(Input input, std::string pipedInput = {}) {
     Launch launch;
     launch.input = input;
@@ -327,7 +335,7 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
             if (way == WayOut::signal) {
                 ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
                 const std::optional<int> status = session().waitForEnd();
-                EXPECT_TRUE(status && *status >= 0 && WIFSIGNALED(*status));
+                EXPECT_TRUE(endedBy(status, SIGTERM));
             } else {
                 session().type(escapeKey);
                 EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
@@ -420,7 +428,7 @@ protected:
         }
         const std::optional<int> status = session().waitForEnd();
         ASSERT_TRUE(status.has_value()) << "still running after " << ::strsignal(signal);
-        const bool endedBySignal = *status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
+        const bool endedBySignal = endedBy(status, signal);
         const bool endedBefore = moment == Moment::duringExit && exitedWith(status, 0);
         EXPECT_TRUE(endedBySignal || endedBefore) << "wait status " << *status;
         EXPECT_EQ(session().modes(), session().modesAtStart());
@@ -477,7 +485,7 @@ TEST_F(RereOnTerminal, SignalEndsRereWhileTheTerminalDoesNotRead) {
         ASSERT_TRUE(status.has_value()) << "still running while the terminal does not read";
         std::printf("%s ended rere %.1f ms after it was sent\n", signalName(signal).c_str(),
                     std::chrono::duration<double, std::milli>(took).count());
-        EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
+        EXPECT_TRUE(endedBy(status, signal))
             << "wait status " << *status;
         EXPECT_EQ(session().modes(), session().modesAtStart());
         // What the terminal finds once it reads again ends with the reset.
@@ -588,7 +596,7 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
             ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
             const std::optional<int> status = session().waitForEnd();
             ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
-            EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM)
+            EXPECT_TRUE(endedBy(status, SIGTERM))
                 << "wait status " << *status;
         } else {
             const auto typed = std::chrono::steady_clock::now();
@@ -712,7 +720,7 @@ TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
         if (ignored) {
             EXPECT_TRUE(exitedWith(status, 1)) << "wait status " << *status;
         } else {
-            EXPECT_TRUE(*status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP)
+            EXPECT_TRUE(endedBy(status, SIGHUP))
                 << "wait status " << *status;
         }
     }
@@ -749,8 +757,7 @@ TEST_F(RereOnTerminal, TooSmallTerminalGetsOneLineOnStderrAndStatusOne) {
     const std::vector<Cell> before = screen().snapshot();
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 1));
     const std::string message = session().errorOutput();
-    EXPECT_TRUE(message.ends_with("\n") && message.find('\n') == message.size() - 1)
-        << "not one line: " << message;
+    EXPECT_TRUE(oneLine(message)) << "not one line: " << message;
     EXPECT_NE(message.find("50x20"), std::string::npos) << message;
     EXPECT_TRUE(std::regex_search(message, std::regex("50x20.*[0-9]+x[0-9]+"))) << message;
     EXPECT_EQ(session().bytesWritten(), 0u);
@@ -773,10 +780,6 @@ Launch withEnvironment(std::vector<std::string> environment) {
     Launch launch;
     launch.environment = std::move(environment);
     return launch;
-}
-
-bool oneLine(const std::string& text) {
-    return text.ends_with("\n") && text.find('\n') == text.size() - 1;
 }
 
 class RereStarting : public RereOnTerminal {

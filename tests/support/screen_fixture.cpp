@@ -43,6 +43,12 @@ constexpr LegendEntry knownPairs[] = {
     {'w', {15, 0}},   // bright white on black
     {'L', {7, 0}},    // light grey on black
 };
+// " W=15/4", as the legend line writes a pair.
+std::string legendEntry(char mark, ColorPair pair) {
+    return std::string(" ") + mark + "=" + std::to_string(pair.first) + "/" +
+           std::to_string(pair.second);
+}
+
 constexpr std::string_view spareMarks = "0123456789ABCDEFGHIJMNOPQRSTUVXZ";
 
 constexpr std::string_view ruler =
@@ -198,17 +204,11 @@ std::string formatScreen(const CellScreen& screen, std::string_view comment) {
     out += "legend";
     for (const LegendEntry& entry : knownPairs) {
         for (const ColorPair& pair : used) {
-            if (pair == entry.colors) {
-                out += std::string(" ") + entry.mark + "=" + std::to_string(pair.first) + "/" +
-                       std::to_string(pair.second);
-            }
+            if (pair == entry.colors) out += legendEntry(entry.mark, pair);
         }
     }
     for (const ColorPair& pair : used) {
-        if (knownMark(pair) == '?') {
-            out += std::string(" ") + marks[pair] + "=" + std::to_string(pair.first) + "/" +
-                   std::to_string(pair.second);
-        }
+        if (knownMark(pair) == '?') out += legendEntry(marks[pair], pair);
     }
     out += "\n";
     out += ruler;
@@ -250,10 +250,11 @@ void saveScreen(std::string_view name, const CellScreen& screen, std::string_vie
         report += cells;
     }
     if (differing == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << differing << " cells differ (colour marks: '.'=2/1 W=15/4 Y=14/4 k=0/4 g=7/4 d=8/4 "
-           << "K=0/0 c=11/0 w=15/0 L=7/0, '?' any other)\n"
-           << report;
+    std::string legend;
+    for (const LegendEntry& entry : knownPairs) legend += legendEntry(entry.mark, entry.colors);
+    return ::testing::AssertionFailure() << differing << " cells differ (colour marks:" << legend
+                                         << ", '?' any other)\n"
+                                         << report;
 }
 
 }  // namespace rere::testing
