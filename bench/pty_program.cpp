@@ -26,7 +26,7 @@ constexpr std::string_view cursorAtHome = "\x1b[1;1R";
 }  // namespace
 
 PtyProgram::PtyProgram(const std::vector<std::string>& argv,
-                       const std::vector<std::string>& environment, TerminalSize size) {
+                       const std::vector<std::string>& environment) {
     // Built before the fork: the child only execs.
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -36,8 +36,8 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv,
     envp.push_back(nullptr);
 
     winsize window{};
-    window.ws_row = static_cast<unsigned short>(size.rows);
-    window.ws_col = static_cast<unsigned short>(size.columns);
+    window.ws_row = 25;
+    window.ws_col = 80;
     startedAt_ = Clock::now();
     pid_ = ::forkpty(&master_, nullptr, nullptr, &window);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
@@ -86,17 +86,14 @@ Burst PtyProgram::take(Clock::time_point deadline, std::optional<std::chrono::mi
     return burst;
 }
 
-int PtyProgram::finish() {
-    if (waitStatus_) return *waitStatus_;
-    if (pid_ <= 0) return -1;
+void PtyProgram::finish() {
+    if (reaped_ || pid_ <= 0) return;
     int status = 0;
-    pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == 0) {
+    if (::waitpid(pid_, &status, WNOHANG) == 0) {
         ::kill(pid_, SIGKILL);
-        done = ::waitpid(pid_, &status, 0);
+        ::waitpid(pid_, &status, 0);
     }
-    waitStatus_ = done == pid_ ? status : -1;
-    return *waitStatus_;
+    reaped_ = true;
 }
 
 void PtyProgram::readOnce(Burst& burst) {

@@ -27,17 +27,11 @@ struct Burst {
     bool hungUp = false;
 };
 
-struct TerminalSize {
-    int rows = 25;
-    int columns = 80;
-};
-
 class PtyProgram {
 public:
     // Starts argv[0] (a path) with exactly `environment`, as the leader of a
-    // new session whose controlling terminal is the pseudo-terminal.
-    PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-               TerminalSize size);
+    // new session whose controlling terminal is an 80x25 pseudo-terminal.
+    PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -59,10 +53,9 @@ public:
     // when it still had not at `limit`.
     std::optional<Clock::time_point> waitForHangup(std::chrono::milliseconds limit);
 
-    // Ends the program if it still runs and collects its wait status.
-    int finish();
-
 private:
+    // Ends the program if it still runs and collects its wait status.
+    void finish();
     // Reads until `deadline`, or, given `quiet`, until that long has passed
     // without output since the last read; stops early at the hang-up.
     Burst take(Clock::time_point deadline, std::optional<std::chrono::milliseconds> quiet);
@@ -76,7 +69,7 @@ private:
     // The last bytes of the previous read: a query may be split across reads.
     std::string tail_;
     std::optional<Clock::time_point> hungUpAt_;
-    std::optional<int> waitStatus_;
+    bool reaped_ = false;
 };
 
 }  // namespace bench

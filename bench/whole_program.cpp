@@ -109,7 +109,7 @@ Run drive(const std::vector<std::string>& argv, const std::vector<const Key*>& k
     Run run;
     run.wallStartedAt =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    PtyProgram program(argv, environment, {});
+    PtyProgram program(argv, environment);
     run.startedAt = program.startedAt();
     run.paint = program.takeBurst(firstByteLimit, quiet);
     if (!run.paint.lastByteAt) return run;
