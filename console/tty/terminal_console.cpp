@@ -133,9 +133,7 @@ void TerminalConsole::waitForInput() {
 // terminal may have cut, moved or reflowed what it showed: every cell the
 // program drew goes out again, once the terminal is large enough for them.
 void TerminalConsole::takeWake() {
-    const bool continued = session_.takeRepaint();
-    const bool resized = session_.takeResize();
-    if (!continued && !resized) return;
+    if (!session_.takeRepaint()) return;
     takeSize(terminalSize(outputFd_));
     if (!tooSmall_) repaint();
 }

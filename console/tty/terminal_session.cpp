@@ -94,8 +94,11 @@ struct SessionState {
     std::array<ResetString, 2> resets{};
     volatile sig_atomic_t currentReset = 0;
     volatile sig_atomic_t active = 0;
-    volatile sig_atomic_t repaint = 0;
-    volatile sig_atomic_t resized = 0;
+    // Every drawn cell must go out again: after a stop, or a new size.
+    volatile sig_atomic_t repaintOwed = 0;
+    // A stop popped the keyboard flags and the program has not had the
+    // terminal back since to push them again.
+    volatile sig_atomic_t keyboardFlagsOwed = 0;
     std::array<int, 2> wakePipe{-1, -1};
     std::terminate_handler previousTerminate = nullptr;
     std::array<struct sigaction, NSIG> previousActions{};
@@ -161,15 +164,29 @@ bool putTerminalBack() {
     return reset.popsKeyboardFlags;
 }
 
-// After a stop. The keyboard flags go back on the stack only where the stop
+void wakeForRepaint() {
+    state.repaintOwed = 1;
+    const char wake = 'w';
+    [[maybe_unused]] const ssize_t ignored = ::write(state.wakePipe[1], &wake, 1);
+}
+
+// Continued by `bg`: the terminal is the shell's, which reads its modes and
+// prints its prompt; the program takes it again once `fg` continues it in
+// the foreground.
+bool inBackground() {
+    const pid_t foreground = ::tcgetpgrp(state.modesFd >= 0 ? state.modesFd : state.outputFd);
+    return foreground > 0 && foreground != ::getpgrp();
+}
+
+// After a stop. The keyboard flags go back on the stack only where a stop
 // took them off: a stop by SIGSTOP left them there, and a second push would
 // outlive the one pop at the end.
-void takeTerminalAgain(bool pushKeyboardFlags) {
+void takeTerminalAgain() {
+    if (inBackground()) return;
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.raw);
-    if (pushKeyboardFlags) writeWithoutWaiting(keyboardProtocolPush);
-    state.repaint = 1;
-    const char wake = 'c';
-    [[maybe_unused]] const ssize_t ignored = ::write(state.wakePipe[1], &wake, 1);
+    if (state.keyboardFlagsOwed) writeWithoutWaiting(keyboardProtocolPush);
+    state.keyboardFlagsOwed = 0;
+    wakeForRepaint();
 }
 
 // Ends the process by the signal it got, as if no handler had been there.
@@ -186,7 +203,7 @@ void onEndingSignal(int signal) {
 
 void onStop(int) {
     const int savedErrno = errno;
-    const bool poppedKeyboardFlags = putTerminalBack();
+    if (putTerminalBack()) state.keyboardFlagsOwed = 1;
     struct sigaction stopAction {};
     stopAction.sa_handler = SIG_DFL;
     ::sigemptyset(&stopAction.sa_mask);
@@ -200,7 +217,7 @@ void onStop(int) {
     // Here the shell has continued the process.
     ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
-    if (state.active) takeTerminalAgain(poppedKeyboardFlags);
+    if (state.active) takeTerminalAgain();
     errno = savedErrno;
 }
 
@@ -208,16 +225,14 @@ void onStop(int) {
 // the program had it; the shell may have changed modes and screen since.
 void onContinue(int) {
     const int savedErrno = errno;
-    if (state.active) takeTerminalAgain(false);
+    if (state.active) takeTerminalAgain();
     errno = savedErrno;
 }
 
 // The window changed size: the key wait reads the new size and repaints.
 void onResize(int) {
     const int savedErrno = errno;
-    state.resized = 1;
-    const char wake = 'w';
-    [[maybe_unused]] const ssize_t ignored = ::write(state.wakePipe[1], &wake, 1);
+    wakeForRepaint();
     errno = savedErrno;
 }
 
@@ -313,8 +328,8 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
         state.raw.c_cc[VMIN] = 1;
         state.raw.c_cc[VTIME] = 0;
     }
-    state.repaint = 0;
-    state.resized = 0;
+    state.repaintOwed = 0;
+    state.keyboardFlagsOwed = 0;
 
     SignalsHeld held;
     state.active = 1;
@@ -354,21 +369,16 @@ void TerminalSession::setKeyboardFlagsPushed(bool pushed) {
 
 int TerminalSession::wakeFd() const { return state.wakePipe[0]; }
 
+// Drained first, so that a signal after the drain still leaves the pipe
+// readable and the next wait wakes again.
 bool TerminalSession::takeRepaint() {
     char drained[16];
     while (::read(state.wakePipe[0], drained, sizeof drained) > 0) {
     }
-    const bool repaint = state.repaint != 0;
-    state.repaint = 0;
+    const bool repaint = state.repaintOwed != 0;
+    state.repaintOwed = 0;
     return repaint;
 }
-
-bool TerminalSession::takeResize() {
-    const bool resized = state.resized != 0;
-    state.resized = 0;
-    return resized;
-}
-
 
 // With every signal held, the modes go back before the handlers go: a
 // signal that comes at any moment of it finds either a handler with all it

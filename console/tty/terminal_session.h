@@ -12,8 +12,10 @@
 // nothing can catch, and SIGPIPE, which is ignored) first drops the output
 // the terminal has not taken, writes the reset without waiting, puts the
 // modes back and then ends the process by that signal. Signals the parent
-// ignored stay ignored. SIGTSTP does the same and stops; SIGCONT takes raw
-// mode (and keyboard flags the stop popped) back and asks for a repaint.
+// ignored stay ignored. SIGTSTP does the same and stops; SIGCONT in the
+// foreground takes raw mode (and keyboard flags the stop popped) back and
+// asks for a repaint; continued in the background, it leaves the terminal
+// to the shell until a SIGCONT finds the program in the foreground again.
 // std::terminate puts the terminal back.
 #pragma once
 
@@ -51,12 +53,9 @@ public:
     // The read end of the wake-up pipe: readable after a SIGCONT or a
     // SIGWINCH.
     int wakeFd() const;
-    // Drains the pipe; true when the terminal came back from a stop and
-    // every cell must be painted again. Call it before takeResize(), so that
-    // a signal after the drain still leaves the pipe readable.
+    // Drains the pipe; true when every cell must be painted again: the
+    // terminal came back from a stop, or its size changed.
     bool takeRepaint();
-    // True once after the terminal's size changed (SIGWINCH).
-    bool takeResize();
 
     // Terminal modes back as they were found and the handlers removed, with
     // every signal held meanwhile. Writes nothing: the console's last frame

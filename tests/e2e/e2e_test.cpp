@@ -518,6 +518,36 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
+// Continued by `bg`, the program leaves the terminal to the shell: modes,
+// screen and keyboard as the stop left them, until `fg` continues it in the
+// foreground.
+TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
+    start();
+    ASSERT_TRUE(waitUntilShows("start"));
+    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "SIGTSTP did not stop it";
+    session().moveToBackground();
+    ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
+    const std::size_t writtenWhileStopped = session().bytesWritten();
+
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return !session().stopped(); })) << "not continued";
+    session().pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(session().modes(), session().modesAtStart()) << "raw mode taken in the background";
+    EXPECT_EQ(session().bytesWritten(), writtenWhileStopped) << "painted in the background";
+
+    session().moveToForeground();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
+    screen().feed("\x1b[0m\x1b[2J");
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(waitUntilShows("start")) << "no repaint after the continue in the foreground";
+    EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
+        << "raw mode not taken again";
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
 // A terminal that has the keyboard protocol gets "disambiguate escape
 // codes" pushed with the first frame, so that its ESC key, CSI 27 u, ends
 // at once; every way out pops it, and a stop pops it and pushes it again.

@@ -115,6 +115,14 @@ struct LauncherPlan {
     ::_exit(127);
 }
 
+// The program's group, for the launcher's handlers.
+volatile pid_t launchedProgram = 0;
+
+// As a shell's `bg` leaves it: the terminal's foreground is the shell's
+// (the launcher's) group; `fg` gives it back to the job.
+void takeForeground(int) { ::tcsetpgrp(STDIN_FILENO, ::getpgrp()); }
+void giveForeground(int) { ::tcsetpgrp(STDIN_FILENO, launchedProgram); }
+
 // Leads the terminal's session, runs the program as its one job and tells
 // the test its pid, then every change of its state, as wait statuses.
 [[noreturn]] void runLauncher(const LauncherPlan& plan) {
@@ -125,6 +133,10 @@ struct LauncherPlan {
     ::setpgid(program, program);
     // Outlives a hang-up, to report how the program ended.
     ::signal(SIGHUP, SIG_IGN);
+    launchedProgram = program;
+    ::signal(SIGTTOU, SIG_IGN);
+    ::signal(SIGUSR1, takeForeground);
+    ::signal(SIGUSR2, giveForeground);
     if (plan.inputWrite >= 0) ::close(plan.inputWrite);
     if (plan.inputRead >= 0) ::close(plan.inputRead);
     ::close(plan.errorWrite);
@@ -210,6 +222,12 @@ PtySession::~PtySession() {
 }
 
 void PtySession::type(std::string_view bytes) { writeAll(master_, bytes); }
+
+void PtySession::moveToBackground() { ::kill(launcherPid_, SIGUSR1); }
+
+void PtySession::moveToForeground() { ::kill(launcherPid_, SIGUSR2); }
+
+bool PtySession::inForeground() const { return ::tcgetpgrp(master_) == programPid_; }
 
 void PtySession::resize(int rows, int columns) {
     screen_.resize(rows, columns);

@@ -83,6 +83,12 @@ public:
     // The user resizes the window: the screen first, then the terminal's
     // size, which sends SIGWINCH to the program.
     void resize(int rows, int columns);
+    // Hands the terminal's foreground to the launcher, as a shell does for
+    // `bg`, or back to the program, as for `fg`; the program is not
+    // signalled. inForeground() tells when the change has been made.
+    void moveToBackground();
+    void moveToForeground();
+    bool inForeground() const;
 
     // The terminal window closes: the program's group gets SIGHUP, then the
     // terminal goes away.
