@@ -44,13 +44,14 @@ CommandLine refusal(std::string_view what, std::string_view argument) {
 CommandLine readCommandLine(std::span<const char* const> arguments) {
     bool optionsEnded = false;
     for (const std::string_view argument : arguments) {
-        if (!optionsEnded && argument == "--") {
+        if (optionsEnded) return refusal("unexpected argument", argument);
+        if (argument == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+        } else if (argument == "--help" || argument == "-h") {
             return {CommandLine::Action::showHelp, {}};
-        } else if (!optionsEnded && argument == "--version") {
+        } else if (argument == "--version") {
             return {CommandLine::Action::showVersion, {}};
-        } else if (!optionsEnded && argument.size() > 1 && argument.starts_with('-')) {
+        } else if (argument.size() > 1 && argument.starts_with('-')) {
             return refusal("unknown option", argument);
         } else {
             return refusal("unexpected argument", argument);

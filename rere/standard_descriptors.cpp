@@ -32,12 +32,9 @@ bool standardDescriptorsOpen() {
         return false;
     }
     if (!errorOpen) {
-        // 0 and 1 are open, so the lowest free descriptor is 2.
-        const int nothing = ::open("/dev/null", O_WRONLY);
-        if (nothing > STDERR_FILENO) {
-            ::dup2(nothing, STDERR_FILENO);
-            ::close(nothing);
-        }
+        // 0 and 1 are open, so the lowest free descriptor, which open()
+        // takes, is 2.
+        ::open("/dev/null", O_WRONLY);
     }
     return true;
 }

@@ -10,28 +10,21 @@
 
 namespace console {
 
-enum class DefaultAction { ignore, stop, resume };
-
-struct SignalDefault {
-    int signal;
-    DefaultAction action;
-};
-
 inline constexpr std::array signalsThatDoNotEnd = {
-    //            signal     what it does without a handler
-    SignalDefault{SIGCHLD, DefaultAction::ignore},
-    SignalDefault{SIGURG, DefaultAction::ignore},
-    SignalDefault{SIGWINCH, DefaultAction::ignore},
-    SignalDefault{SIGCONT, DefaultAction::resume},
-    SignalDefault{SIGSTOP, DefaultAction::stop},
-    SignalDefault{SIGTSTP, DefaultAction::stop},
-    SignalDefault{SIGTTIN, DefaultAction::stop},
-    SignalDefault{SIGTTOU, DefaultAction::stop},
+    // signal   what it does without a handler
+    SIGCHLD,    // ignored
+    SIGURG,     // ignored
+    SIGWINCH,   // ignored
+    SIGCONT,    // continues a stopped process
+    SIGSTOP,    // stops
+    SIGTSTP,    // stops
+    SIGTTIN,    // stops
+    SIGTTOU,    // stops
 };
 
 constexpr bool endsTheProcessByDefault(int signal) {
-    for (const SignalDefault& entry : signalsThatDoNotEnd) {
-        if (entry.signal == signal) return false;
+    for (const int other : signalsThatDoNotEnd) {
+        if (other == signal) return false;
     }
     return signal > 0 && signal < NSIG;
 }

@@ -6,7 +6,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "console/tty/locale_charset.h"
@@ -66,7 +65,7 @@ int runOnTerminal(void (*program)(TextConsole&), TerminalSize needed) {
     const TerminalStyle style = terminalStyle();
     TerminalSession session(inputIsTerminal ? input : -1, output);
     TerminalConsole console(input, inputIsTerminal, output, session, style,
-                            terminalFamily(environment("TERM")), needed);
+                            terminalFamily(term), needed);
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
     int status = 0;
     try {

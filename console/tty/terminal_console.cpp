@@ -20,11 +20,11 @@ using Clock = KeyDecoder::Clock;
 // still recognised as one, but comes after the first frame.
 constexpr std::chrono::seconds cursorQueryTimeout{1};
 
-// The keyboard protocol's query goes first: a terminal that has the
-// protocol answers it before the cursor report, one that lacks it ignores
-// it, so the cursor report also says that no flags report is coming.
-constexpr std::string_view keyboardFlagsQuery = "\x1b[?u";
-constexpr std::string_view cursorQuery = "\x1b[6n";
+// In one write, the keyboard protocol's query first: a terminal that has
+// the protocol answers it before the cursor report, one that lacks it
+// ignores it, so the cursor report also says that no flags report is
+// coming.
+constexpr std::string_view startQueries = "\x1b[?u" "\x1b[6n";
 // Margins around rows 1 to 24, an index on row 24 that scrolls just them,
 // margins off again. Row 25 stays where it is.
 constexpr std::string_view scrollRowsAboveLast = "\x1b[0m\x1b[1;24r\x1b[24;1H\x1b" "D\x1b[r";
@@ -61,7 +61,7 @@ void TerminalConsole::takeSize(TerminalSize size) {
 
 void TerminalConsole::queryStartPosition() {
     decoder_.expectCursorReport();
-    if (!send(std::string(keyboardFlagsQuery) + std::string(cursorQuery))) {
+    if (!send(startQueries)) {
         decoder_.stopExpectingCursorReport();
         return;
     }
@@ -214,7 +214,7 @@ void TerminalConsole::endProcess(int status) {
     endStatus_ = status;
 }
 
-bool TerminalConsole::send(const std::string& bytes) {
+bool TerminalConsole::send(std::string_view bytes) {
     const char* next = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0 && !outputGone_) {

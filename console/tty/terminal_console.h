@@ -50,7 +50,7 @@ private:
     void takeSize(TerminalSize size);
     void readInput();
     KeyDecoder::Clock::time_point arrivalTime() const;
-    bool send(const std::string& bytes);
+    bool send(std::string_view bytes);
 
     int inputFd_;
     int outputFd_;
