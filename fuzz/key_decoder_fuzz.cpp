@@ -5,7 +5,8 @@
 //   and every deadline passed, nothing is left waiting;
 // - how the bytes were cut into reads does not matter when they arrive
 //   together, nor when each byte comes within the ESC time-out of the one
-//   before, however the console's waits between them run out;
+//   before, even when the console wakes in between (an early wake-up
+//   decides nothing);
 // - time matters only where a deadline passes: a run with pauses gives the
 //   keys of the same bytes decided, whole, at every read that came late, and
 //   after a read that leaves bytes waiting the deadline is a time-out away;
@@ -103,7 +104,8 @@ struct FuzzInput {
     // Whether the console's own wait decides what is due before the late
     // read arrives, as its poll() times out at the deadline.
     bool expiresAtDeadline;
-    // Whether the console's waits run out between the bytes of a trickle.
+    // Whether the console wakes, before any deadline, between the bytes of
+    // a trickle.
     bool expiresBetweenBytes;
     std::array<Plan, planCount> plans;
     Answers answers;
@@ -301,7 +303,7 @@ void checkSplitsDoNotMatter(const FuzzInput& input, const Run& whole) {
 }
 
 // Over a slow link each byte comes alone, within the time-out of the one
-// before, and the console's waits may run out in between.
+// before, and the console may wake in between, which decides nothing.
 void checkTrickleDecodesAsOneRead(const FuzzInput& input, const Run& whole) {
     Run trickle(input, input.body.size());
     Clock::time_point now = start;

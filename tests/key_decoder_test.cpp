@@ -343,7 +343,7 @@ const Table keyboardProtocolKeys = {
     {"\x1b[97;1:4u", {}},           {"\x1b[97:65:97:1u", {}},     {"\x1b[97;1;97;1u", {}},
     // An ESC before a protocol key is a key of its own: no Alt comes that way.
     {"\x1b\x1b[27u", {esc, esc}},   {"\x1b\x1b[97;5u", {esc, key('\x01')}},
-    {"\x1b\x1b[57419u", {esc, pc(72)}},
+    {"\x1b\x1b[57419u", {esc, pc(72)}}, {"\x1b\x1b[57427~", {esc, pc(76)}},
     // The answer to the protocol's query is no key, an ESC before it is.
     {"\x1b[?1u", {}, "flags 1 | "},         {"\x1b[?0u", {}, "flags 0 | "},
     {"\x1b[?31ux", {key('x')}, "flags 31 | "}, {"\x1b\x1b[?1u", {esc}, "flags 1 | "},

@@ -143,7 +143,7 @@ std::optional<int> KeyDecoder::takeKeyboardFlagsReport() {
     return flags;
 }
 
-std::size_t KeyDecoder::decodePending(bool final) {
+void KeyDecoder::decodePending(bool final) {
     std::size_t used = 0;
     while (used < pending_.size()) {
         const std::size_t length = decodeNext(std::string_view(pending_).substr(used), final);
@@ -151,7 +151,6 @@ std::size_t KeyDecoder::decodePending(bool final) {
         used += length;
     }
     pending_.erase(0, used);
-    return used;
 }
 
 std::size_t KeyDecoder::decodeNext(std::string_view input, bool final) {
@@ -215,18 +214,17 @@ std::size_t KeyDecoder::decodeSequence(std::string_view input, bool final, bool 
     }
 
     const std::string_view sequence = input.substr(0, scanned.length);
-    // The terminal sends its answers whole; an ESC just before one was typed
-    // before it came (ahead of the program, or while it waited).
-    if (takeAnswer(sequence)) {
-        if (withAlt) keys_.push_back(KeyText{escapeKey});
-        return scanned.length;
-    }
-    // A terminal that speaks the keyboard protocol sends Alt among a key's
-    // modifiers, so an ESC before such a key was typed on its own.
-    if (withAlt && isKeyboardProtocolKey(sequence)) {
+    // An ESC before a sequence that never takes Alt from it was typed on
+    // its own: the terminal sends its answers whole, so an ESC just before
+    // one came ahead of it (typed early, or while the program waited); and a
+    // terminal that speaks the keyboard protocol sends Alt among a key's
+    // modifiers.
+    const bool answer = takeAnswer(sequence);
+    if (withAlt && (answer || isKeyboardProtocolKey(sequence))) {
         keys_.push_back(KeyText{escapeKey});
         withAlt = false;
     }
+    if (answer) return scanned.length;
     if (std::optional<KeyText> key = escapeSequenceKey(sequence, family_, withAlt)) {
         keys_.push_back(std::move(*key));
     }
@@ -249,7 +247,7 @@ bool KeyDecoder::takeAnswer(std::string_view sequence) {
 std::size_t KeyDecoder::decodeCharacter(std::string_view input, bool final) {
     const std::uint8_t lead = byteAt(input, 0);
     const std::size_t length = utf8Length(lead);
-    if (lead < 0x80 || length == 0) {
+    if (length == 0) {
         keys_.push_back(lead < 0x80 ? plainByteKey(input[0]) : KeyText{input[0]});
         return 1;
     }

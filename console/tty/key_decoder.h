@@ -74,8 +74,8 @@ private:
     // cursor report while one is expected, the keyboard protocol's flags.
     bool takeAnswer(std::string_view sequence);
 
-    // Decodes what it can of pending_ and returns the bytes it used up.
-    std::size_t decodePending(bool final);
+    // Decodes what it can of pending_ and drops the bytes it used up.
+    void decodePending(bool final);
 
     TerminalFamily family_;
     // The start of a key whose end has not arrived yet.

@@ -270,6 +270,12 @@ constexpr NumberedKey protocolKeys[] = {
 // The keyboard protocol's private-use numbers; a code point there that
 // protocolKeys lacks is a key the PC does not have, never text.
 constexpr char32_t firstPrivateUse = 0xe000;
+
+// The keyboard protocol's own key numbers: in CSI number u, or ending in ~
+// where a legacy sibling ends in a letter (keypad 5 is CSI 57427 ~).
+constexpr bool isProtocolNumber(int number, char ending) {
+    return ending == 'u' || (ending == '~' && number >= static_cast<int>(firstPrivateUse));
+}
 constexpr char32_t lastPrivateUse = 0xf8ff;
 
 // The protocol's event types, after the modifier parameter.
@@ -489,9 +495,7 @@ std::optional<KeyPress> numberedKeyPress(const Parameters& parameters, char endi
         press = keyOfNumber(shiftedFunctionKeys, number);
     }
     if (!press) press = keyOfNumber(numberedKeys, number);
-    // The keyboard protocol's own numbers end in ~ where its legacy sibling
-    // ends in a letter (keypad 5).
-    if (!press && ending == '~' && number >= static_cast<int>(firstPrivateUse)) {
+    if (!press && isProtocolNumber(number, ending)) {
         press = keyOfNumber(protocolKeys, number);
     }
     if (!press) return std::nullopt;
@@ -555,12 +559,11 @@ std::optional<KeyText> protocolTextKey(char32_t codePoint, Modifiers modifiers) 
 // CSI code[:alternates] [; m[:event] [; text]] u. The code is the key's
 // unshifted character or a number of protocolKeys; the alternate keys and
 // the text, sent only when asked for, add nothing here.
-std::optional<KeyText> protocolKey(const Parameters& parameters, bool withAlt) {
+std::optional<KeyText> protocolKey(const Parameters& parameters) {
     if (parameters.count == 0 || !parameters.fields[0].parts[0]) return std::nullopt;
     const int modifierParameter = parameters.value(1);
     if (modifierParameter < 1 || !isKeyPress(parameters)) return std::nullopt;
-    Modifiers modifiers = static_cast<Modifiers>(modifierParameter - 1);
-    if (withAlt) modifiers |= alt;
+    const auto modifiers = static_cast<Modifiers>(modifierParameter - 1);
 
     const int code = *parameters.fields[0].parts[0];
     if (std::optional<KeyPress> press = keyOfNumber(protocolKeys, code)) {
@@ -598,7 +601,7 @@ std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFami
 
     const std::optional<Parameters> parameters = parseParameters(parts->body);
     if (!parameters) return std::nullopt;
-    if (parts->csi && parts->final == 'u') return protocolKey(*parameters, withAlt);
+    if (parts->csi && parts->final == 'u') return protocolKey(*parameters);
     if (!isKeyPress(*parameters)) return std::nullopt;
     std::optional<KeyPress> press = legacyKeyPress(*parameters, parts->final, parts->csi, family);
     if (!press) return std::nullopt;
@@ -608,7 +611,9 @@ std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFami
 
 bool isKeyboardProtocolKey(std::string_view sequence) {
     const std::optional<SequenceParts> parts = partsOf(sequence);
-    return parts && parts->csi && parts->final == 'u' && parseParameters(parts->body);
+    if (!parts || !parts->csi) return false;
+    const std::optional<Parameters> parameters = parseParameters(parts->body);
+    return parameters && parameters->count > 0 && isProtocolNumber(parameters->value(0), parts->final);
 }
 
 std::optional<CursorReport> cursorPositionReport(std::string_view sequence) {

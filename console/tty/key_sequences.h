@@ -11,15 +11,17 @@
 namespace console {
 
 // The PC key of a complete CSI or SS3 sequence, ESC included ("\x1b[1;5D"
-// is Ctrl+Left, "\x1b[99;5u" Ctrl+C), taken with Alt held when `withAlt`.
+// is Ctrl+Left, "\x1b[99;5u" Ctrl+C), taken with Alt held when `withAlt`
+// (a keyboard protocol key carries its own Alt and ignores it).
 // Empty when the sequence stands for no key this keyboard has, or for a key
 // released.
 std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFamily family,
                                          bool withAlt);
 
 // Whether a complete sequence is a key in the keyboard protocol's form,
-// CSI number u, which carries Alt among its modifiers: no terminal sends
-// ESC before it for Alt.
+// CSI number u or CSI number ~ with one of the protocol's own numbers,
+// which carries Alt among its modifiers: no terminal sends ESC before it
+// for Alt.
 bool isKeyboardProtocolKey(std::string_view sequence);
 
 // The row and column of a complete `CSI row;column R`.
