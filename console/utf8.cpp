@@ -31,6 +31,16 @@ std::size_t utf8CharacterLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
 }
 
+char32_t utf8CodePoint(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    // The lead byte keeps the bits under its length marker.
+    char32_t codePoint = character.size() == 1 ? lead : lead & (0x7f >> character.size());
+    for (std::size_t k = 1; k < character.size(); ++k) {
+        codePoint = codePoint << 6 | (static_cast<unsigned char>(character[k]) & 0x3f);
+    }
+    return codePoint;
+}
+
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string codePoints;
     for (std::size_t at = 0; at < text.size();) {
@@ -40,12 +50,7 @@ std::u32string decodeUtf8(std::string_view text) {
             codePoints += U'\uFFFD';
             break;
         }
-        // The lead byte keeps the bits under its length marker.
-        char32_t codePoint = length == 1 ? lead : lead & (0x7f >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            codePoint = codePoint << 6 | (static_cast<unsigned char>(text[at + k]) & 0x3f);
-        }
-        codePoints += codePoint;
+        codePoints += utf8CodePoint(text.substr(at, length));
         at += length;
     }
     return codePoints;

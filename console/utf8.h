@@ -19,6 +19,9 @@ std::string utf8(std::u32string_view codePoints);
 // How many bytes the character that `lead` starts takes.
 std::size_t utf8CharacterLength(unsigned char lead);
 
+// The code point of one whole, well-formed UTF-8 character.
+char32_t utf8CodePoint(std::string_view character);
+
 // The code points of well-formed UTF-8 `text`. Nothing is checked; a
 // character cut short at the end comes out as U+FFFD.
 std::u32string decodeUtf8(std::string_view text);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/tty/key_sequences.h"
+#include "console/utf8.h"
 
 namespace console {
 namespace {
@@ -77,15 +78,6 @@ bool continuesCharacter(std::uint8_t lead, std::size_t index, std::uint8_t byte)
         if (lead == 0xf4) highest = 0x8f;
     }
     return byte >= lowest && byte <= highest;
-}
-
-char32_t utf8CodePoint(std::string_view character) {
-    constexpr std::uint8_t leadBits[] = {0, 0, 0x1f, 0x0f, 0x07};
-    char32_t codePoint = byteAt(character, 0) & leadBits[character.size()];
-    for (std::size_t i = 1; i < character.size(); ++i) {
-        codePoint = (codePoint << 6) | (byteAt(character, i) & 0x3f);
-    }
-    return codePoint;
 }
 
 }  // namespace
