@@ -30,10 +30,8 @@ public:
 // characters that arrive as UTF-8.
 std::string typedInput() {
     constexpr const char* keys[] = {
-        "a", "K", " ",
-        "\x1b[A", "\x1b[5~", "\x1b[1;5D", "\x1b[15~",
-        "\x1bOP", "\x1bOA",
-        "\xc3\xa9", "\xe2\x96\x88",
+        "a",        "K",      " ",      "\x1b[A",   "\x1b[5~",      "\x1b[1;5D",
+        "\x1b[15~", "\x1bOP", "\x1bOA", "\xc3\xa9", "\xe2\x96\x88",
     };
     std::string input;
     for (int round = 0; round < 32; ++round) {

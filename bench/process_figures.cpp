@@ -16,7 +16,8 @@ std::optional<std::string> readWhole(const std::string& path) {
     std::string text;
     char bytes[4096];
     ssize_t count;
-    while ((count = ::read(fd, bytes, sizeof bytes)) > 0) text.append(bytes, static_cast<std::size_t>(count));
+    while ((count = ::read(fd, bytes, sizeof bytes)) > 0)
+        text.append(bytes, static_cast<std::size_t>(count));
     ::close(fd);
     return text;
 }
@@ -62,9 +63,10 @@ std::optional<ProcessFigures> readProcessFigures(pid_t pid) {
     if (!ticks) return std::nullopt;
 
     ProcessFigures figures;
-    figures.cpuMicroseconds = 1e6 * static_cast<double>(*ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-    figures.contextSwitches =
-        statusField(*status, "voluntary_ctxt_switches") + statusField(*status, "nonvoluntary_ctxt_switches");
+    figures.cpuMicroseconds =
+        1e6 * static_cast<double>(*ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    figures.contextSwitches = statusField(*status, "voluntary_ctxt_switches") +
+                              statusField(*status, "nonvoluntary_ctxt_switches");
     figures.peakKibibytes = statusField(*status, "VmHWM");
     if (const auto schedstat = readWhole(base + "schedstat"); schedstat && !schedstat->empty()) {
         figures.cpuMicroseconds = std::strtod(schedstat->c_str(), nullptr) / 1000.0;

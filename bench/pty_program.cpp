@@ -32,7 +32,8 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv,
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     std::vector<char*> envp;
-    for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+    for (const std::string& variable : environment)
+        envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
 
     winsize window{};

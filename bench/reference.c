@@ -22,15 +22,15 @@
 struct Line {
     int row;
     int column;
-    const char *text;
-    const char *colors;
+    const char* text;
+    const char* colors;
 };
 
 static const struct Line startScreen[] = {
-    { 6, 33, "[   HELP   ] ",                           "WWWWWWWWWWWWK"},
-    { 7, 21, "█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
-    { 8, 21, "█ A.VIEWING DRIVES & DIRECTORIES      █", "WkkkWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
-    { 9, 21, "█ B.TAGGING FILES                     █", "WkkkWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+    {6, 33, "[   HELP   ] ", "WWWWWWWWWWWWK"},
+    {7, 21, "█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+    {8, 21, "█ A.VIEWING DRIVES & DIRECTORIES      █", "WkkkWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+    {9, 21, "█ B.TAGGING FILES                     █", "WkkkWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
     {10, 21, "█ C.MAKE OR DELETE DIRECTORIES        █", "WkkkWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
     {11, 21, "█ D.DOS SPOOLER                       █", "WkkkWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
     {12, 21, "█ E.COPY, DELETE, VIEW FILES          █", "WkkkWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
@@ -42,7 +42,7 @@ static const struct Line startScreen[] = {
     {18, 21, "█═════════════════════════════════════█", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
     {19, 21, "█  CHOOSE A LETTER FOR HELP ON TOPIC  █", "WkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkW"},
     {20, 21, "█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
-    {22,  6, " PRESS ESC TO EXIT HELP MENU",            "cccccccwwwwccccccccccccccccc"},
+    {22, 6, " PRESS ESC TO EXIT HELP MENU", "cccccccwwwwccccccccccccccccc"},
 };
 
 /* The colour letters as SGR foreground and background. */
@@ -54,15 +54,15 @@ struct Color {
 
 static const struct Color colors[] = {
     /* letter  fg  bg      PC colours */
-    {'W',      97, 41}, /* bright white on red */
-    {'Y',      93, 41}, /* yellow on red */
-    {'k',      30, 41}, /* black on red */
-    {'K',      30, 40}, /* black on black */
-    {'c',      96, 40}, /* light cyan on black */
-    {'w',      97, 40}, /* bright white on black */
+    {'W', 97, 41}, /* bright white on red */
+    {'Y', 93, 41}, /* yellow on red */
+    {'k', 30, 41}, /* black on red */
+    {'K', 30, 40}, /* black on black */
+    {'c', 96, 40}, /* light cyan on black */
+    {'w', 97, 40}, /* bright white on black */
 };
 
-static const struct Color *colorOf(char letter) {
+static const struct Color* colorOf(char letter) {
     for (size_t i = 0; i < sizeof colors / sizeof colors[0]; ++i) {
         if (colors[i].letter == letter) return &colors[i];
     }
@@ -82,12 +82,12 @@ static size_t glyphLength(unsigned char lead) {
 static char frame[16 * 39 * (3 + 20) + 64];
 static size_t frameSize;
 
-static void append(const char *bytes, size_t count) {
+static void append(const char* bytes, size_t count) {
     memcpy(frame + frameSize, bytes, count);
     frameSize += count;
 }
 
-static void appendRun(int row, int column, const struct Color *color) {
+static void appendRun(int row, int column, const struct Color* color) {
     char escape[32];
     const int count = snprintf(escape, sizeof escape, "\x1b[%d;%dH\x1b[0;%d;%dm", row, column,
                                color->foreground, color->background);
@@ -98,8 +98,8 @@ static void buildFrame(void) {
     static const char hideCursor[] = "\x1b[?25l";
     append(hideCursor, sizeof hideCursor - 1);
     for (size_t i = 0; i < sizeof startScreen / sizeof startScreen[0]; ++i) {
-        const struct Line *line = &startScreen[i];
-        const char *glyph = line->text;
+        const struct Line* line = &startScreen[i];
+        const char* glyph = line->text;
         char runColor = 0;
         for (int cell = 0; line->colors[cell] != '\0'; ++cell) {
             if (line->colors[cell] != runColor) {
@@ -113,7 +113,7 @@ static void buildFrame(void) {
     }
 }
 
-static int writeAll(const char *bytes, size_t count) {
+static int writeAll(const char* bytes, size_t count) {
     while (count > 0) {
         const ssize_t written = write(STDOUT_FILENO, bytes, count);
         if (written < 0 && errno == EINTR) continue;

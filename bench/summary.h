@@ -17,8 +17,8 @@ inline std::optional<Summary> summarize(std::vector<double> samples) {
     if (samples.empty()) return std::nullopt;
     std::sort(samples.begin(), samples.end());
     const std::size_t middle = samples.size() / 2;
-    const double median = samples.size() % 2 == 1 ? samples[middle]
-                                                  : (samples[middle - 1] + samples[middle]) / 2;
+    const double median =
+        samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
     return Summary{median, samples.front(), samples.back()};
 }
 

@@ -19,7 +19,8 @@ std::optional<std::vector<TracedCall>> readSyscallLog(const std::string& path) {
         const double enteredAt = std::strtod(next, &next);
         while (*next == ' ') ++next;
         const std::string_view rest(next);
-        if (rest.starts_with("<...") || rest.starts_with("---") || rest.starts_with("+++")) continue;
+        if (rest.starts_with("<...") || rest.starts_with("---") || rest.starts_with("+++"))
+            continue;
         const std::size_t open = rest.find('(');
         if (open == std::string_view::npos || open == 0) continue;
         calls.push_back({enteredAt, std::string(rest.substr(0, open))});

@@ -149,13 +149,16 @@ void addTimes(const Subject& subject, const Run& run, Samples& figures) {
         const std::string name = subject.keys[index]->name;
         const Burst& answer = run.answers[index];
         if (answer.lastByteAt) {
-            figures[name + ".ms"].push_back(milliseconds(*answer.lastByteAt - run.keySentAt[index]));
+            figures[name + ".ms"].push_back(
+                milliseconds(*answer.lastByteAt - run.keySentAt[index]));
         }
         figures[name + ".bytes"].push_back(static_cast<double>(answer.bytes));
-        if (answer.hungUp) std::fprintf(stderr, "%s: ended after %s\n", subject.name.c_str(), name.c_str());
+        if (answer.hungUp)
+            std::fprintf(stderr, "%s: ended after %s\n", subject.name.c_str(), name.c_str());
     }
     if (run.idleStart && run.idleEnd) {
-        figures["idle.cpu"].push_back(run.idleEnd->cpuMicroseconds - run.idleStart->cpuMicroseconds);
+        figures["idle.cpu"].push_back(run.idleEnd->cpuMicroseconds -
+                                      run.idleStart->cpuMicroseconds);
         figures["idle.switches"].push_back(
             static_cast<double>(run.idleEnd->contextSwitches - run.idleStart->contextSwitches));
         figures["memory"].push_back(static_cast<double>(run.idleEnd->peakKibibytes));
@@ -170,7 +173,8 @@ void addCalls(const Subject& subject, const Run& run, const std::vector<TracedCa
     const auto count = [&](Clock::time_point from, Clock::time_point to, bool writesOnly) {
         return static_cast<double>(countCalls(calls, run.wall(from), run.wall(to), writesOnly));
     };
-    const Clock::time_point firstKey = run.keySentAt.empty() ? *run.idleFrom : run.keySentAt.front();
+    const Clock::time_point firstKey =
+        run.keySentAt.empty() ? *run.idleFrom : run.keySentAt.front();
     figures["paint.syscalls"].push_back(count(run.startedAt, firstKey, false));
     figures["paint.writes"].push_back(count(run.startedAt, firstKey, true));
     for (std::size_t index = 0; index < run.keySentAt.size(); ++index) {
@@ -207,23 +211,23 @@ struct Figure {
 std::vector<Figure> figureRows(const Options& options) {
     const std::string idle = "idle " + std::to_string(options.idleSeconds) + " s: ";
     std::vector<Figure> list = {
-        {"paint.ms",       "first paint: time (ms)",             2},
-        {"paint.bytes",    "first paint: bytes",                 0},
-        {"paint.writes",   "first paint: write calls",           0},
+        {"paint.ms", "first paint: time (ms)", 2},
+        {"paint.bytes", "first paint: bytes", 0},
+        {"paint.writes", "first paint: write calls", 0},
         {"paint.syscalls", "start to first paint: system calls", 0},
     };
     for (const Key* key : allKeys) {
         const std::string name = key->name;
-        list.push_back({name + ".ms",     name + ": answer time (ms)", 2});
-        list.push_back({name + ".bytes",  name + ": bytes",            0});
-        list.push_back({name + ".writes", name + ": write calls",      0});
+        list.push_back({name + ".ms", name + ": answer time (ms)", 2});
+        list.push_back({name + ".bytes", name + ": bytes", 0});
+        list.push_back({name + ".writes", name + ": write calls", 0});
     }
-    list.push_back({"idle.cpu",      idle + "CPU time (us)",           1});
-    list.push_back({"idle.switches", idle + "context switches",        0});
-    list.push_back({"idle.syscalls", idle + "system calls",            0});
-    list.push_back({"idle.bytes",    idle + "bytes written",           0});
-    list.push_back({"exit.ms",       "ESC to exit (ms)",               2});
-    list.push_back({"memory",        "peak memory VmHWM (KiB)",        0});
+    list.push_back({"idle.cpu", idle + "CPU time (us)", 1});
+    list.push_back({"idle.switches", idle + "context switches", 0});
+    list.push_back({"idle.syscalls", idle + "system calls", 0});
+    list.push_back({"idle.bytes", idle + "bytes written", 0});
+    list.push_back({"exit.ms", "ESC to exit (ms)", 2});
+    list.push_back({"memory", "peak memory VmHWM (KiB)", 0});
     return list;
 }
 
@@ -277,10 +281,11 @@ void printTable(std::map<std::string, Samples>& samples, const Options& options,
         table.addRow(row);
     }
     table.print(stdout);
-    std::printf("\nrere's ESC to exit includes its 30 ms wait that tells a lone ESC from a key's\n"
-                "sequence; the reference takes a read of one ESC byte as the ESC key at once.\n"
-                "PgUp reduces to \"I\" in rere and opens the walkthrough; rere alone is sent the\n"
-                "ESC that leaves it, and the reference would end on it.\n");
+    std::printf(
+        "\nrere's ESC to exit includes its 30 ms wait that tells a lone ESC from a key's\n"
+        "sequence; the reference takes a read of one ESC byte as the ESC key at once.\n"
+        "PgUp reduces to \"I\" in rere and opens the walkthrough; rere alone is sent the\n"
+        "ESC that leaves it, and the reference would end on it.\n");
     if (options.peers) {
         std::printf("peers show a message box and are not sent the space bar, their OK button.\n");
     }
@@ -305,14 +310,22 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             return into >= least;
         };
         bool ok = true;
-        if (option == "--runs") ok = count(options.runs, 1);
-        else if (option == "--traced-runs") ok = count(options.tracedRuns, 0);
-        else if (option == "--idle-seconds") ok = count(options.idleSeconds, 1);
-        else if (option == "--quiet-ms") ok = count(options.quietMilliseconds, 1);
-        else if (option == "--rere" && hasValue) options.rere = argv[++index];
-        else if (option == "--reference" && hasValue) options.reference = argv[++index];
-        else if (option == "--no-peers") options.peers = false;
-        else ok = false;
+        if (option == "--runs")
+            ok = count(options.runs, 1);
+        else if (option == "--traced-runs")
+            ok = count(options.tracedRuns, 0);
+        else if (option == "--idle-seconds")
+            ok = count(options.idleSeconds, 1);
+        else if (option == "--quiet-ms")
+            ok = count(options.quietMilliseconds, 1);
+        else if (option == "--rere" && hasValue)
+            options.rere = argv[++index];
+        else if (option == "--reference" && hasValue)
+            options.reference = argv[++index];
+        else if (option == "--no-peers")
+            options.peers = false;
+        else
+            ok = false;
         if (!ok) return std::nullopt;
     }
     return options;
@@ -327,15 +340,16 @@ int run(int argc, char** argv) {
         return 2;
     }
     std::vector<Subject> subjects = {
-        {"rere",      {options->rere},      {&space, &letterC, &pageUp, &walkthroughEscape}},
+        {"rere", {options->rere}, {&space, &letterC, &pageUp, &walkthroughEscape}},
         {"reference", {options->reference}, {&space, &letterC, &pageUp}},
     };
     if (options->peers) {
         for (const char* peer : {"dialog", "whiptail"}) {
             if (const auto path = findInPath(peer)) {
-                subjects.push_back({peer,
-                                    {*path, "--msgbox", "CHOOSE A LETTER FOR HELP ON TOPIC", "15", "39"},
-                                    {&letterC, &pageUp}});
+                subjects.push_back(
+                    {peer,
+                     {*path, "--msgbox", "CHOOSE A LETTER FOR HELP ON TOPIC", "15", "39"},
+                     {&letterC, &pageUp}});
             }
         }
     }
@@ -348,9 +362,11 @@ int run(int argc, char** argv) {
     const int tracedRuns = strace ? options->tracedRuns : 0;
     for (int round = 0; round < options->runs + tracedRuns; ++round) {
         const bool traced = round >= options->runs;
-        if (showProgress) std::fprintf(stderr, "\rrun %d/%d", round + 1, options->runs + tracedRuns);
+        if (showProgress)
+            std::fprintf(stderr, "\rrun %d/%d", round + 1, options->runs + tracedRuns);
         for (std::size_t offset = 0; offset < subjects.size(); ++offset) {
-            const Subject& subject = subjects[(static_cast<std::size_t>(round) + offset) % subjects.size()];
+            const Subject& subject =
+                subjects[(static_cast<std::size_t>(round) + offset) % subjects.size()];
             if (traced) {
                 tracedRun(subject, *strace, *options, samples[subject.name]);
             } else {

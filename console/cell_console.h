@@ -17,7 +17,9 @@ public:
     void locate(int row, int column, std::optional<bool> cursorVisible) final {
         screen_.locate(row, column, cursorVisible);
     }
-    void printText(std::string_view bytes, bool lineEnd) final { screen_.printText(bytes, lineEnd); }
+    void printText(std::string_view bytes, bool lineEnd) final {
+        screen_.printText(bytes, lineEnd);
+    }
     void printSpaces(int count) final { screen_.printSpaces(count); }
 
     const CellScreen& screen() const { return screen_; }

@@ -27,8 +27,9 @@ void CellScreen::printText(std::string_view bytes, bool lineEnd) {
 
 void CellScreen::printSpaces(int count) {
     // More than a row of spaces would reach past the right edge anyway.
-    static constexpr std::string_view spaces = "                                        "
-                                               "                                        ";
+    static constexpr std::string_view spaces =
+        "                                        "
+        "                                        ";
     static_assert(spaces.size() == screenColumns);
     write(spaces.substr(0, static_cast<std::size_t>(std::clamp(count, 0, screenColumns))));
 }

@@ -8,6 +8,7 @@ namespace console {
 namespace {
 
 // Laid out like the code page chart: one row per high nibble.
+// clang-format off
 constexpr std::array<char32_t, 256> glyphs = {
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',  // 0x
     U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',  // 1x
@@ -26,7 +27,9 @@ constexpr std::array<char32_t, 256> glyphs = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',  // Ex
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00a0',  // Fx
 };
+// clang-format on
 
+// clang-format off
 constexpr std::array<char, 256> standIns = {
     ' ', 'o', 'o', '*', '*', '*', '*', '*', '#', 'o', '#', '*', '*', '*', '*', '*',  // 0x
     '>', '<', '|', '!', 'P', 'S', '-', '|', '^', 'v', '>', '<', 'L', '-', '^', 'v',  // 1x
@@ -45,6 +48,7 @@ constexpr std::array<char, 256> standIns = {
     'a', 'B', 'G', 'p', 'E', 'o', 'u', 't', 'O', 'O', 'O', 'd', '8', 'o', 'e', 'n',  // Ex
     '=', '+', '>', '<', '(', ')', '/', '~', 'o', '.', '.', 'v', 'n', '2', '#', ' ',  // Fx
 };
+// clang-format on
 
 // Unicode to byte, sorted by code point for a binary search. Byte 0 is left
 // out: a typed space is byte 32.

@@ -65,8 +65,7 @@ public:
 
     // Moves the print position; row 1 to 25, column 1 to 80. A cursor flag of
     // false hides the text cursor, true shows it.
-    virtual void locate(int row, int column,
-                        std::optional<bool> cursorVisible = std::nullopt) = 0;
+    virtual void locate(int row, int column, std::optional<bool> cursorVisible = std::nullopt) = 0;
 
     // Each byte fills the cell at the print position with its code page 437
     // glyph in the current colours (byte 5 is the club suit, not a control

@@ -62,8 +62,7 @@ constexpr std::array<std::size_t, 16> readLengths = {
 // Pauses before a read: at once, well inside the ESC time-out, at its edge
 // and past it.
 constexpr std::array<Clock::duration, 16> pauses = {
-    0us, 0us, 0us, 1ms, 5ms, 15ms, 29999us, 30ms, 30001us, 45ms, 59999us, 60ms, 100ms, 1s, 1min,
-    1h,
+    0us, 0us, 0us, 1ms, 5ms, 15ms, 29999us, 30ms, 30001us, 45ms, 59999us, 60ms, 100ms, 1s, 1min, 1h,
 };
 
 // The pause between an ESC typed and the terminal's answer behind it.
@@ -282,8 +281,8 @@ private:
 // The reads the plans cut `bytes` into, in order, each with its arrival
 // time; the time after the last read.
 template <typename OnRead>
-Clock::time_point forEachRead(const FuzzInput& input, std::string_view bytes,
-                              Clock::time_point now, OnRead onRead) {
+Clock::time_point forEachRead(const FuzzInput& input, std::string_view bytes, Clock::time_point now,
+                              OnRead onRead) {
     for (std::size_t i = 0; !bytes.empty(); i = (i + 1) % planCount) {
         const Plan& plan = input.plans[i];
         const std::string_view read = bytes.substr(0, plan.length);
@@ -377,17 +376,17 @@ void checkAnswersAreNoKeys(const FuzzInput& input) {
     const std::size_t byteCount = body.size() + answers.size() + 1;
 
     Run before(input, byteCount);
-    const Clock::time_point lastBefore = forEachRead(
-        input, beforeAnswers, start,
-        [&](std::string_view read, Clock::time_point at) { before.feed(read, at); });
+    const Clock::time_point lastBefore =
+        forEachRead(input, beforeAnswers, start,
+                    [&](std::string_view read, Clock::time_point at) { before.feed(read, at); });
     before.settle(lastBefore);
     const Clock::time_point typed = lastBefore + 2 * longAfter;
     const Clock::time_point answered = typed + input.answers.gapAfterEscape;
 
     Run after(input.family, false, byteCount);
-    const Clock::time_point last = forEachRead(
-        input, afterAnswers, answered,
-        [&](std::string_view read, Clock::time_point at) { after.feed(read, at); });
+    const Clock::time_point last =
+        forEachRead(input, afterAnswers, answered,
+                    [&](std::string_view read, Clock::time_point at) { after.feed(read, at); });
     after.settle(last);
 
     Outcome expected = before.outcome();
@@ -417,7 +416,8 @@ void checkWithdrawnQueryAwaitsNothing(const FuzzInput& input, const Run& whole) 
     withdrawn.withdrawCursorQuery();
     withdrawn.feed(input.body, start);
     withdrawn.settle(start);
-    require(withdrawn.outcome() == whole.outcome(), "a query that could not be sent awaits nothing");
+    require(withdrawn.outcome() == whole.outcome(),
+            "a query that could not be sent awaits nothing");
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST(CellScreen, StartScrollMovesRowsUpAndBlanksRow24) {
     CellScreen screen;
     for (int row = 1; row <= screenRows; ++row) {
         for (int column = 1; column <= screenColumns; ++column) {
-            screen.setFound(row, column, Cell{static_cast<std::uint8_t>('A' + row), pc::green, pc::blue});
+            screen.setFound(row, column,
+                            Cell{static_cast<std::uint8_t>('A' + row), pc::green, pc::blue});
         }
     }
     screen.scrollForStart();

@@ -56,6 +56,7 @@ TEST(FrameEncoder, CursorMovesAreTheShortestThatReachTheCell) {
         std::string_view firstMove;
         std::string_view secondMove;
     };
+    // clang-format off
     const Case cases[] = {
         {{3, 5}, {3, 6}, "\x1b[3;5H", ""},          // adjacent: no move
         {{3, 5}, {3, 7}, "\x1b[3;5H", "\x1b[C"},    // one column skipped
@@ -65,6 +66,7 @@ TEST(FrameEncoder, CursorMovesAreTheShortestThatReachTheCell) {
         {{1, 1}, {1, 80}, "\x1b[H", "\x1b[78C"},
         {{1, 7}, {25, 80}, "\x1b[;7H", "\x1b[25;80H"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first.row) + "," + std::to_string(c.first.column) + " then " +
                      std::to_string(c.second.row) + "," + std::to_string(c.second.column));
@@ -209,6 +211,7 @@ struct PaletteRow {
     std::string_view vga;         // r;g;b
 };
 
+// clang-format off
 constexpr PaletteRow paletteRows[] = {
     {0, "30", "40", "0;0;0"},       {1, "34", "44", "0;0;170"},
     {2, "32", "42", "0;170;0"},     {3, "36", "46", "0;170;170"},
@@ -219,6 +222,7 @@ constexpr PaletteRow paletteRows[] = {
     {12, "91", "", "255;85;85"},    {13, "95", "", "255;85;255"},
     {14, "93", "", "255;255;85"},   {15, "97", "", "255;255;255"},
 };
+// clang-format on
 
 std::string colourOfOneCell(TerminalStyle style, CellColor foreground, CellColor background) {
     CellScreen screen;

@@ -63,8 +63,8 @@ KeyDecoder decoderFor(DecoderStart initial) {
 std::string outcome(KeyDecoder& decoder) {
     std::string out = describe(takeAll(decoder));
     if (const std::optional<CursorReport> report = decoder.takeCursorReport()) {
-        out += "cursor " + std::to_string(report->row) + ";" + std::to_string(report->column) +
-               " | ";
+        out +=
+            "cursor " + std::to_string(report->row) + ";" + std::to_string(report->column) + " | ";
     }
     if (const std::optional<int> flags = decoder.takeKeyboardFlagsReport()) {
         out += "flags " + std::to_string(*flags) + " | ";
@@ -99,6 +99,7 @@ void expectTable(DecoderStart initial, const Table& table) {
 
 // xterm, VTE, kitty and alacritty, and tmux and screen, which re-send
 // the same forms.
+// clang-format off
 const Table xtermKeys = {
     {"\x1bOP", {pc(59)}},           {"\x1bOQ", {pc(60)}},       {"\x1bOR", {pc(61)}},
     {"\x1bOS", {pc(62)}},           {"\x1b[15~", {pc(63)}},     {"\x1b[17~", {pc(64)}},
@@ -142,7 +143,9 @@ const Table xtermKeys = {
     // Several keys in one read.
     {"\x1b[A\x1b[Bx\x1bOP", {pc(72), pc(80), key('x'), pc(59)}},
 };
+// clang-format on
 
+// clang-format off
 const Table rxvtKeys = {
     {"\x1b[11~", {pc(59)}},         {"\x1b[12~", {pc(60)}},     {"\x1b[13~", {pc(61)}},
     {"\x1b[14~", {pc(62)}},         {"\x1b[15~", {pc(63)}},     {"\x1b[21~", {pc(68)}},
@@ -162,7 +165,9 @@ const Table rxvtKeys = {
     {"\x1b\x1b[11~", {pc(104)}},    {"\x1b\x1b[A", {pc(152)}},  {"\x1b\x1bOd", {pc(155)}},
     {"\x1b\x1b[23~", {pc(104)}},    {"\x1b\x1b[6~", {pc(161)}}, {"\x1b[Z", {pc(15)}},
 };
+// clang-format on
 
+// clang-format off
 const Table linuxConsoleKeys = {
     {"\x1b[[A", {pc(59)}},          {"\x1b[[B", {pc(60)}},      {"\x1b[[C", {pc(61)}},
     {"\x1b[[D", {pc(62)}},          {"\x1b[[E", {pc(63)}},      {"\x1b[17~", {pc(64)}},
@@ -171,8 +176,10 @@ const Table linuxConsoleKeys = {
     {"\x1b[A", {pc(72)}},           {"\x1bOA", {pc(72)}},       {"\x1b[5~", {pc(73)}},
     {"\x1b\x1b[[A", {pc(104)}},     {"\x1b\x1b[D", {pc(155)}},  {"\x1b[[Ax", {pc(59), key('x')}},
 };
+// clang-format on
 
 // Bytes and ESC-prefixed bytes: the same under every terminal.
+// clang-format off
 const Table byteKeys = {
     {"a", {key('a')}},              {"Z", {key('Z')}},          {" ", {key(' ')}},
     {"~", {key('~')}},              {"\x03", {key('\x03')}},    {"\t", {key('\t')}},
@@ -200,6 +207,7 @@ const Table byteKeys = {
     {"\x1b\x1b" "b\x1b", {esc, pc(48), esc}},
 };
 
+// clang-format off
 const Table characterKeys = {
     {"\xc3\xa9", {key('\x82')}},                  // é
     {"\xc3\xbc", {key('\x81')}},                  // ü
@@ -230,9 +238,11 @@ const Table characterKeys = {
     {"\xe2\x82", {key('\xe2'), key('\x82')}},
     {"\xe2\x82\x1b[A", {key('\xe2'), key('\x82'), pc(72)}},
 };
+// clang-format on
 
 // Sequences that are no key are used up whole: nothing of them, neither
 // ESC nor a letter, comes out.
+// clang-format off
 const Table unknownSequences = {
     {"\x1b[99~a", {key('a')}},
     {"\x1b[1;5;7Aa", {key('a')}},
@@ -262,9 +272,11 @@ const Table unknownSequences = {
     {"\x1bO", {pc(24)}},
     {"\x1b\x1b[", {esc, pc(26)}},
 };
+// clang-format on
 
 // While the cursor query waits for its answer, typed keys stay keys around
 // it, an ESC typed just before it too; only the one answer is taken.
+// clang-format off
 const Table keysAroundTheCursorReport = {
     {"\x1b[24;80R", {}, "cursor 24;80 | "},
     {"\x1b\x1b[1;3R", {esc}, "cursor 1;3 | "},
@@ -277,9 +289,11 @@ const Table keysAroundTheCursorReport = {
     {"\x1b[25;1R\x1b[1;3R", {pc(106)}, "cursor 25;1 | "},
     {"\x1b\x1b[1;3R\x1b\x1b[1;2R", {esc, pc(106)}, "cursor 1;3 | "},
 };
+// clang-format on
 
 // The keyboard protocol's forms (kitty, foot, WezTerm, Ghostty, alacritty
 // with "disambiguate escape codes" pushed) give the keys the legacy forms give.
+// clang-format off
 const Table keyboardProtocolKeys = {
     // Esc, alone or with modifiers that change nothing, pressed or repeated.
     {"\x1b[27u", {esc}},            {"\x1b[27;1u", {esc}},      {"\x1b[27;2u", {esc}},
@@ -349,15 +363,18 @@ const Table keyboardProtocolKeys = {
     {"\x1b[?31ux", {key('x')}, "flags 31 | "}, {"\x1b\x1b[?1u", {esc}, "flags 1 | "},
     {"\x1b[?u", {}},                {"\x1b[?1;2u", {}},            {"\x1b[?1:2u", {}},
 };
+// clang-format on
 
 // At start-up a terminal with the protocol answers its query, then the
 // cursor query; keys typed ahead stay keys.
+// clang-format off
 const Table keysAroundBothAnswers = {
     {"\x1b[?0u\x1b[25;1R", {}, "cursor 25;1 | flags 0 | "},
     {"\x1b\x1b[?0u\x1b[25;1R", {esc}, "cursor 25;1 | flags 0 | "},
     {"a\x1b[?1u\x1b\x1b[24;1Rb", {key('a'), esc, key('b')}, "cursor 24;1 | flags 1 | "},
     {"\x1b[27u\x1b[?1u\x1b[1;3R\x1b[1;3R", {esc, pc(106)}, "cursor 1;3 | flags 1 | "},
 };
+// clang-format on
 
 TEST(KeyDecoderTest, XtermFamily) { expectTable(TerminalFamily::xterm, xtermKeys); }
 
@@ -377,8 +394,8 @@ TEST(KeyDecoderTest, AltLettersInEitherCase) {
         std::string_view letters;
         int firstScanCode;
     };
-    for (const KeyRow row : {KeyRow{"qwertyuiop", 16}, KeyRow{"asdfghjkl", 30},
-                             KeyRow{"zxcvbnm", 44}}) {
+    for (const KeyRow row :
+         {KeyRow{"qwertyuiop", 16}, KeyRow{"asdfghjkl", 30}, KeyRow{"zxcvbnm", 44}}) {
         for (std::size_t i = 0; i < row.letters.size(); ++i) {
             const char lower = row.letters[i];
             const char upper = static_cast<char>(lower - 'a' + 'A');
@@ -540,6 +557,7 @@ struct TrickleCase {
     std::vector<KeyText> keys;
 };
 
+// clang-format off
 const std::vector<TrickleCase> trickledKeys = {
     {"\x1b[18~", 8ms, {pc(65)}},                  // F7, 32 ms from first byte to last
     {"\x1b[1;5D", 29ms, {pc(115)}},
@@ -551,6 +569,7 @@ const std::vector<TrickleCase> trickledKeys = {
     {"\x1b" "x", 30ms, {esc, key('x')}},
     {"\x1b[1;5D", 30ms, {esc, key('['), key('1'), key(';'), key('5'), key('D')}},
 };
+// clang-format on
 
 TEST(KeyDecoderTest, TimeoutCountsFromTheLastByte) {
     for (const TrickleCase& c : trickledKeys) {
@@ -676,4 +695,5 @@ TEST(KeyDecoderTest, TerminalFamilyFromTerm) {
 }
 
 }  // namespace
+// clang-format on
 }  // namespace console

@@ -18,9 +18,9 @@ namespace {
 
 using console::Cell;
 using console::CellScreen;
+using console::extendedKey;
 using console::KeyText;
 using console::MemoryConsole;
-using console::extendedKey;
 using console::pc::brightWhite;
 using console::pc::red;
 using console::pc::yellow;
@@ -31,8 +31,8 @@ const KeyText space{" "};
 // PC keyboard scan codes of the extended keys used below.
 namespace scan {
 constexpr std::uint8_t f1 = 59, f7 = 65, f8 = 66, f9 = 67, f10 = 68;
-constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79,
-                       down = 80, pageDown = 81, insert = 82, del = 83;
+constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80,
+                       pageDown = 81, insert = 82, del = 83;
 constexpr std::uint8_t ctrlF4 = 97, ctrlF10 = 103, altF1 = 104, altF4 = 107;
 }  // namespace scan
 
@@ -61,8 +61,9 @@ void PrintTo(const TopicKey& topicKey, std::ostream* out) {
 }
 
 std::vector<TopicKey> topicKeys() {
-    const char* const fixtures[] = {"page_a", "page_b", "page_c",        "page_d", "page_e", "page_f",
-                                    "page_g", "page_h", "walkthrough_1", "page_j", "credits"};
+    const char* const fixtures[] = {"page_a",        "page_b", "page_c", "page_d",
+                                    "page_e",        "page_f", "page_g", "page_h",
+                                    "walkthrough_1", "page_j", "credits"};
     std::vector<TopicKey> keys;
     for (char letter = 'A'; letter <= 'K'; ++letter) {
         keys.push_back({KeyText(1, letter), fixtures[letter - 'A']});
@@ -70,16 +71,17 @@ std::vector<TopicKey> topicKeys() {
     }
     // Extended keys whose scan code is a topic letter's code.
     keys.insert(keys.end(), {
-        {extendedKey(scan::f7), "page_a"},         // 65 'A'
-        {extendedKey(scan::f8), "page_b"},         // 66 'B'
-        {extendedKey(scan::f9), "page_c"},         // 67 'C'
-        {extendedKey(scan::f10), "page_d"},        // 68 'D'
-        {extendedKey(scan::home), "page_g"},       // 71 'G'
-        {extendedKey(scan::up), "page_h"},         // 72 'H'
-        {extendedKey(scan::pageUp), "walkthrough_1"},  // 73 'I'
-        {extendedKey(scan::left), "credits"},      // 75 'K'
-    });
-    const char* const ctrlFixtures[] = {"page_a", "page_b", "page_c", "page_d", "page_e", "page_f", "page_g"};
+                                {extendedKey(scan::f7), "page_a"},             // 65 'A'
+                                {extendedKey(scan::f8), "page_b"},             // 66 'B'
+                                {extendedKey(scan::f9), "page_c"},             // 67 'C'
+                                {extendedKey(scan::f10), "page_d"},            // 68 'D'
+                                {extendedKey(scan::home), "page_g"},           // 71 'G'
+                                {extendedKey(scan::up), "page_h"},             // 72 'H'
+                                {extendedKey(scan::pageUp), "walkthrough_1"},  // 73 'I'
+                                {extendedKey(scan::left), "credits"},          // 75 'K'
+                            });
+    const char* const ctrlFixtures[] = {"page_a", "page_b", "page_c", "page_d",
+                                        "page_e", "page_f", "page_g"};
     for (std::uint8_t code = scan::ctrlF4; code <= scan::ctrlF10; ++code) {  // 'a' to 'g'
         keys.push_back({extendedKey(code), ctrlFixtures[code - scan::ctrlF4]});
     }
@@ -102,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(KeyDispatch, TopicKeyOverMenu, ::testing::ValuesIn(topi
                              const KeyText& key = info.param.key;
                              return key.size() == 1
                                         ? "Key" + key
-                                        : "Scan" + std::to_string(static_cast<unsigned char>(key.back()));
+                                        : "Scan" + std::to_string(
+                                                       static_cast<unsigned char>(key.back()));
                          });
 
 // --- Keys that redraw the box and menu ------------------------------------
@@ -115,14 +118,24 @@ std::vector<KeyText> redrawKeys() {
     }
     for (char digit = '0'; digit <= '9'; ++digit) keys.push_back(KeyText(1, digit));
     keys.insert(keys.end(), {
-        space, "\r", "\b", "\t",
-        "\x03",                 // Ctrl+C
-        "\x82",                 // code page 437 e acute
-        "@", "[", "`", "{",     // the neighbours of the letter ranges
-        extendedKey(scan::f1), extendedKey(scan::right), extendedKey(scan::down),
-        extendedKey(scan::end), extendedKey(scan::pageDown), extendedKey(scan::insert),
-        extendedKey(scan::del),
-    });
+                                space,
+                                "\r",
+                                "\b",
+                                "\t",
+                                "\x03",  // Ctrl+C
+                                "\x82",  // code page 437 e acute
+                                "@",
+                                "[",
+                                "`",
+                                "{",  // the neighbours of the letter ranges
+                                extendedKey(scan::f1),
+                                extendedKey(scan::right),
+                                extendedKey(scan::down),
+                                extendedKey(scan::end),
+                                extendedKey(scan::pageDown),
+                                extendedKey(scan::insert),
+                                extendedKey(scan::del),
+                            });
     return keys;
 }
 
@@ -137,7 +150,8 @@ TEST(RedrawKey, OverAPageBringsBackTheMenuAndOverTheMenuChangesNothing) {
 }
 
 TEST(RedrawKey, OverWalkthroughPage4BringsBackTheMenu) {
-    EXPECT_TRUE(sameCells(loadScreen("start"), runHelpOver({"I", space, space, space, space}).screen()));
+    EXPECT_TRUE(
+        sameCells(loadScreen("start"), runHelpOver({"I", space, space, space, space}).screen()));
 }
 
 // --- A page over a page, with no menu between -----------------------------
@@ -190,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnderPageJ{"PageH", {"H"}, blankBrightWhite},
                       UnderPageJ{"Credits", {"K"}, blankBrightWhite},
                       UnderPageJ{"PageJ", {"J"}, blankBrightWhite},
-                      UnderPageJ{"WalkthroughPage4", {"I", space, space, space}, blankBrightWhite, true}),
+                      UnderPageJ{
+                          "WalkthroughPage4", {"I", space, space, space}, blankBrightWhite, true}),
     [](const ::testing::TestParamInfo<UnderPageJ>& info) { return std::string(info.param.name); });
 
 TEST(PageOverPage, TheSameLetterTwiceChangesNothing) {
@@ -230,6 +245,7 @@ TEST(Walkthrough, EveryKeyButABareEscOnlyTurnsThePage) {
         std::vector<KeyText> keys;
         const char* fixture;
     };
+    // clang-format off
     const Case cases[] = {
         {{"I", "A"}, "walkthrough_2"},
         {{"I", "k", "J"}, "walkthrough_3"},
@@ -238,6 +254,7 @@ TEST(Walkthrough, EveryKeyButABareEscOnlyTurnsThePage) {
         {{"I", extendedKey(scan::f1)}, "walkthrough_2"},
         {{"I", extendedKey(27)}, "walkthrough_2"},        // ends in ESC, but is not ESC
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         const MemoryConsole run = runHelpOver(c.keys);
@@ -282,6 +299,7 @@ TEST(Exit, EscLeavesEveryCellAndShowsTheCursorAtThePrintPosition) {
         std::vector<KeyText> keys;
         console::Position printPosition;
     };
+    // clang-format off
     const Case cases[] = {
         {{}, {20, 1}},                       // after the menu's last line end
         {{"A"}, {21, 1}},                    // after a page's label
@@ -289,6 +307,7 @@ TEST(Exit, EscLeavesEveryCellAndShowsTheCursorAtThePrintPosition) {
         {{"I", space, space, space}, {21, 1}},
         {{"K"}, {21, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         const MemoryConsole waiting = runHelpOver(c.keys);
@@ -324,7 +343,8 @@ class DrawCounter final : public console::TextConsole {
 public:
     explicit DrawCounter(MemoryConsole& inner) : inner_(inner) {}
 
-    void setColor(std::optional<console::CellColor> foreground, std::optional<console::CellColor> background,
+    void setColor(std::optional<console::CellColor> foreground,
+                  std::optional<console::CellColor> background,
                   std::optional<console::CellColor> border) override {
         ++draws;
         inner_.setColor(foreground, background, border);
@@ -375,8 +395,11 @@ TEST(EmptyPoll, NeitherDispatchesNorRedraws) {
     const std::vector<std::vector<KeyText>> withoutEmpty = {
         {esc}, {"A", esc}, {"A", space, esc}, {"I", esc, esc}, {"I", space, space, space, esc}};
     const std::vector<std::vector<KeyText>> withEmpty = {
-        {"", "", esc}, {"", "A", "", "", esc}, {"A", "", space, "", esc},
-        {"I", "", "", esc, "", esc}, {"I", "", space, "", space, "", space, "", esc}};
+        {"", "", esc},
+        {"", "A", "", "", esc},
+        {"A", "", space, "", esc},
+        {"I", "", "", esc, "", esc},
+        {"I", "", space, "", space, "", space, "", esc}};
     for (std::size_t i = 0; i < withEmpty.size(); ++i) {
         SCOPED_TRACE(std::to_string(i));
         const CountedRun plain = countDraws(withoutEmpty[i]);

@@ -17,6 +17,7 @@ struct Case {
 };
 
 // {what, {installed, codeset, LC_ALL, LC_CTYPE, LANG}, utf8}
+// clang-format off
 constexpr Case cases[] = {
     {"installed UTF-8 locale",       {true, "UTF-8", "", "", "en_US.UTF-8"},                true},
     {"C.UTF-8",                      {true, "UTF-8", "C.UTF-8", "", ""},                    true},
@@ -35,6 +36,7 @@ constexpr Case cases[] = {
     {"modifier after the codeset",   {false, ascii, "", "", "xx_YY.UTF-8@euro"},            true},
     {"not installed, nothing named", {false, ascii, "", "", ""},                            false},
 };
+// clang-format on
 
 TEST(LocaleCharset, InstalledLocalesByCodesetOthersByName) {
     for (const Case& test : cases) {

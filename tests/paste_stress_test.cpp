@@ -39,18 +39,18 @@ using rere::testing::pc;
 // Keys of every shape the decoder cuts out of a stream: single bytes,
 // CSI and SS3 sequences with and without parameters, and two-byte UTF-8.
 const std::vector<PastedKey> keyKinds = {
-    {"a",              KeyText{'a'}},
-    {"Z",              KeyText{'Z'}},
-    {"7",              KeyText{'7'}},
-    {" ",              KeyText{' '}},
-    {"\r",             KeyText{'\r'}},
-    {"\x1b[A",         pc(72)},         // Up
-    {"\x1bOP",         pc(59)},         // F1
-    {"\x1b[1;5D",      pc(115)},        // Ctrl+Left
-    {"\x1b[15~",       pc(63)},         // F5
-    {"\x1b[24;3~",     pc(140)},        // Alt+F12
-    {"\x1b[5~",        pc(73)},         // PgUp
-    {"\xc3\xa9",       KeyText{'\x82'}},// é, as code page 437 has it
+    {"a", KeyText{'a'}},
+    {"Z", KeyText{'Z'}},
+    {"7", KeyText{'7'}},
+    {" ", KeyText{' '}},
+    {"\r", KeyText{'\r'}},
+    {"\x1b[A", pc(72)},             // Up
+    {"\x1bOP", pc(59)},             // F1
+    {"\x1b[1;5D", pc(115)},         // Ctrl+Left
+    {"\x1b[15~", pc(63)},           // F5
+    {"\x1b[24;3~", pc(140)},        // Alt+F12
+    {"\x1b[5~", pc(73)},            // PgUp
+    {"\xc3\xa9", KeyText{'\x82'}},  // é, as code page 437 has it
 };
 
 struct Paste {
@@ -142,8 +142,7 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
             console.locate(cell / screenColumns + 1, cell % screenColumns + 1);
             console.printText(key.substr(key.size() - 1), false);
         }
-    } catch (const InputClosed&) {
-    }
+    } catch (const InputClosed&) {}
     writer.join();
     const auto elapsed = std::chrono::steady_clock::now() - started;
     const long peakAfter = peakResidentKiB();
@@ -154,8 +153,8 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
         << describeKey(keyKinds[paste.kinds[firstWrong]].key);
     EXPECT_LT(elapsed, std::chrono::seconds(3));
     ASSERT_GT(peakBefore, 0);
-    EXPECT_LT(peakAfter - peakBefore, 16 * 1024) << "peak memory grew by " << peakAfter - peakBefore
-                                                 << " KiB";
+    EXPECT_LT(peakAfter - peakBefore, 16 * 1024)
+        << "peak memory grew by " << peakAfter - peakBefore << " KiB";
 }
 
 // The ESC time-out is for a terminal that has gone quiet, not for a program
@@ -177,8 +176,7 @@ TEST_F(PasteStress, BytesThatWaitedWhileTheProgramWasBusyAreNotLate) {
     std::vector<std::string> rest;
     try {
         for (;;) rest.push_back(describeKey(waitForKey(terminal)));
-    } catch (const InputClosed&) {
-    }
+    } catch (const InputClosed&) {}
     EXPECT_EQ(rest, (std::vector<std::string>{describeKey(KeyText{'b'}), describeKey(pc(63))}));
 }
 

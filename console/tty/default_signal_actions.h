@@ -10,6 +10,7 @@
 
 namespace console {
 
+// clang-format off
 inline constexpr std::array signalsThatDoNotEnd = {
     // signal   what it does without a handler
     SIGCHLD,    // ignored
@@ -21,6 +22,7 @@ inline constexpr std::array signalsThatDoNotEnd = {
     SIGTTIN,    // stops
     SIGTTOU,    // stops
 };
+// clang-format on
 
 constexpr bool endsTheProcessByDefault(int signal) {
     for (const int other : signalsThatDoNotEnd) {

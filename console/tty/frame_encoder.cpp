@@ -20,6 +20,7 @@ struct PaletteEntry {
     std::uint32_t vga;
 };
 
+// clang-format off
 constexpr std::array<PaletteEntry, 16> palette = {{
     // ANSI  VGA           PC
     {0, 0x000000},   //  0 black
@@ -39,6 +40,7 @@ constexpr std::array<PaletteEntry, 16> palette = {{
     {11, 0xFFFF55},  // 14 yellow
     {15, 0xFFFFFF},  // 15 bright white
 }};
+// clang-format on
 
 constexpr std::string_view csi = "\x1b[";
 
@@ -129,10 +131,12 @@ FrameEncoder::FrameEncoder(TerminalStyle style) {
         glyphs_[byte].assign(glyphBytes(static_cast<std::uint8_t>(byte), style.utf8));
     }
     for (int color = 0; color < 16; ++color) {
-        foregrounds_[color].assign(foregroundParameter(static_cast<CellColor>(color), style.trueColor));
+        foregrounds_[color].assign(
+            foregroundParameter(static_cast<CellColor>(color), style.trueColor));
     }
     for (int color = 0; color < 8; ++color) {
-        backgrounds_[color].assign(backgroundParameter(static_cast<CellColor>(color), style.trueColor));
+        backgrounds_[color].assign(
+            backgroundParameter(static_cast<CellColor>(color), style.trueColor));
     }
 }
 

@@ -15,8 +15,8 @@
 namespace console {
 
 struct TerminalStyle {
-    bool utf8 = true;       // the locale's character set is UTF-8
-    bool trueColor = false; // COLORTERM says truecolor or 24bit: exact VGA colours
+    bool utf8 = true;        // the locale's character set is UTF-8
+    bool trueColor = false;  // COLORTERM says truecolor or 24bit: exact VGA colours
 };
 
 class FrameEncoder {

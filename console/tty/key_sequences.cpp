@@ -11,11 +11,50 @@ namespace {
 
 // The keys that terminals send as escape sequences.
 enum class PcKey {
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-    home, up, pageUp, left, begin, right, end, down, pageDown, insert, del,
-    tab, enter, backspace, escape,
-    keypad0, keypad1, keypad2, keypad3, keypad4, keypad5, keypad6, keypad7, keypad8, keypad9,
-    keypadPoint, keypadSlash, keypadStar, keypadMinus, keypadPlus, keypadEnter, keypadEquals,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
+    home,
+    up,
+    pageUp,
+    left,
+    begin,
+    right,
+    end,
+    down,
+    pageDown,
+    insert,
+    del,
+    tab,
+    enter,
+    backspace,
+    escape,
+    keypad0,
+    keypad1,
+    keypad2,
+    keypad3,
+    keypad4,
+    keypad5,
+    keypad6,
+    keypad7,
+    keypad8,
+    keypad9,
+    keypadPoint,
+    keypadSlash,
+    keypadStar,
+    keypadMinus,
+    keypadPlus,
+    keypadEnter,
+    keypadEquals,
     keypadComma,
 };
 
@@ -56,6 +95,7 @@ struct PcKeyCodes {
 // editing keys as they are; keypad 5 keeps 76 whatever is held. Alt with a
 // keypad digit types a character by its number on the PC, which reaches no
 // program as a key.
+// clang-format off
 constexpr PcKeyCodes pcKeyCodes[] = {
     // key                  plain           Shift           Ctrl            Alt
     {PcKey::f1,             scan(59),       scan(84),       scan(94),       scan(104)},
@@ -105,6 +145,7 @@ constexpr PcKeyCodes pcKeyCodes[] = {
     {PcKey::keypadEquals,   character('='), character('='), none,           none},
     {PcKey::keypadComma,    character(','), character(','), none,           none},
 };
+// clang-format on
 
 struct FinalKey {
     char final;
@@ -113,6 +154,7 @@ struct FinalKey {
 
 // CSI [1;m] X: the same table serves every family, as no two terminals
 // disagree on these finals.
+// clang-format off
 constexpr FinalKey csiFinals[] = {
     {'A', {PcKey::up}},                 // all: cursor keys
     {'B', {PcKey::down}},
@@ -132,8 +174,10 @@ constexpr FinalKey csiFinals[] = {
     {'c', {PcKey::right, shift}},
     {'d', {PcKey::left, shift}},
 };
+// clang-format on
 
 // SS3 X, and SS3 m X with a modifier.
+// clang-format off
 constexpr FinalKey ss3Finals[] = {
     {'A', {PcKey::up}},                 // application cursor mode
     {'B', {PcKey::down}},
@@ -152,8 +196,10 @@ constexpr FinalKey ss3Finals[] = {
     {'c', {PcKey::right, ctrl}},
     {'d', {PcKey::left, ctrl}},
 };
+// clang-format on
 
 // CSI [ X, read past the second [.
+// clang-format off
 constexpr FinalKey linuxFunctionKeys[] = {
     {'A', {PcKey::f1}},                 // Linux console: F1-F5
     {'B', {PcKey::f2}},
@@ -161,6 +207,7 @@ constexpr FinalKey linuxFunctionKeys[] = {
     {'D', {PcKey::f4}},
     {'E', {PcKey::f5}},
 };
+// clang-format on
 
 struct NumberedKey {
     int number;
@@ -168,6 +215,7 @@ struct NumberedKey {
 };
 
 // CSI n ~ (and rxvt's other endings).
+// clang-format off
 constexpr NumberedKey numberedKeys[] = {
     {1,  {PcKey::home}},                // Linux console, tmux, screen, VT220 Find
     {2,  {PcKey::insert}},              // all
@@ -198,24 +246,29 @@ constexpr NumberedKey numberedKeys[] = {
     {33, {PcKey::f9, shift}},
     {34, {PcKey::f10, shift}},
 };
+// clang-format on
 
 // rxvt and the Linux console send Shift+F1 and Shift+F2 as F11 and F12.
+// clang-format off
 constexpr NumberedKey shiftedFunctionKeys[] = {
     {23, {PcKey::f1, shift}},           // rxvt, Linux console
     {24, {PcKey::f2, shift}},
 };
+// clang-format on
 
 struct NumberEnding {
     char ending;
     Modifiers modifiers;
 };
 
+// clang-format off
 constexpr NumberEnding numberEndings[] = {
     {'~', noModifier},                  // all
     {'$', shift},                       // rxvt
     {'^', ctrl},                        // rxvt
     {'@', ctrl | shift},                // rxvt
 };
+// clang-format on
 
 // CSI number u: the keyboard protocol's numbers for keys that type no text
 // (kitty, foot, WezTerm, Ghostty, alacritty; WezTerm and alacritty only once
@@ -223,6 +276,7 @@ constexpr NumberEnding numberEndings[] = {
 // their forms above. Numbers left out are keys the PC does not report: the
 // locks, Print Screen, Pause, Menu, media keys, modifiers on their own, F21
 // and up.
+// clang-format off
 constexpr NumberedKey protocolKeys[] = {
     {27,    {PcKey::escape}},           // all: Esc, on its own too
     {13,    {PcKey::enter}},            // all: Enter, Tab, Backspace with modifiers
@@ -266,6 +320,7 @@ constexpr NumberedKey protocolKeys[] = {
     {57426, {PcKey::del}},
     {57427, {PcKey::begin}},            // also as CSI 57427~
 };
+// clang-format on
 
 // The keyboard protocol's private-use numbers; a code point there that
 // protocolKeys lacks is a key the PC does not have, never text.
@@ -293,6 +348,7 @@ struct UsKey {
     PcCode withAlt;
 };
 
+// clang-format off
 constexpr UsKey usKeys[] = {
     // key  Shift   Ctrl            Alt
     {'`',   '~',    none,           scan(41)},
@@ -344,6 +400,7 @@ constexpr UsKey usKeys[] = {
     {'/',   '?',    none,           scan(53)},
     {' ',   ' ',    scan(3),        character(' ')},
 };
+// clang-format on
 
 struct ByteKey {
     char byte;
@@ -351,18 +408,22 @@ struct ByteKey {
 };
 
 // ESC before a control byte.
+// clang-format off
 const ByteKey altControlKeys[] = {
     {'\x7f', extendedKey(14)},          // Alt+Backspace
     {'\r',   extendedKey(28)},          // Alt+Enter
     {'\t',   extendedKey(165)},         // Alt+Tab
 };
+// clang-format on
 
 // Bytes that do not stand for themselves.
+// clang-format off
 const ByteKey translatedBytes[] = {
     {'\0',   extendedKey(3)},           // Ctrl+Space, Ctrl+@
     {'\n',   KeyText{'\r'}},            // tmux: keypad Enter
     {'\x7f', KeyText{'\b'}},            // Backspace
 };
+// clang-format on
 
 template <typename Table, typename Predicate>
 auto findIn(const Table& table, Predicate matches) -> decltype(&table[0]) {
@@ -403,7 +464,7 @@ std::optional<KeyText> pcKeyText(KeyPress press) {
     const PcKeyCodes* row =
         findIn(pcKeyCodes, [&press](const PcKeyCodes& r) { return r.key == press.key; });
     // Alt wins over Ctrl, and Ctrl over Shift, as on the PC.
-    return keyText((press.modifiers & alt)    ? row->withAlt
+    return keyText((press.modifiers & alt)     ? row->withAlt
                    : (press.modifiers & ctrl)  ? row->withCtrl
                    : (press.modifiers & shift) ? row->shifted
                                                : row->plain);
@@ -613,7 +674,8 @@ bool isKeyboardProtocolKey(std::string_view sequence) {
     const std::optional<SequenceParts> parts = partsOf(sequence);
     if (!parts || !parts->csi) return false;
     const std::optional<Parameters> parameters = parseParameters(parts->body);
-    return parameters && parameters->count > 0 && isProtocolNumber(parameters->value(0), parts->final);
+    return parameters && parameters->count > 0 &&
+           isProtocolNumber(parameters->value(0), parts->final);
 }
 
 std::optional<CursorReport> cursorPositionReport(std::string_view sequence) {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/tty/key_decoder.h"
 #include "console/text_console.h"
+#include "console/tty/key_decoder.h"
 
 namespace console {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/text_console.h"
 #include "console/tty/locale_charset.h"
 #include "console/tty/terminal_console.h"
 #include "console/tty/terminal_size.h"
-#include "console/text_console.h"
 
 namespace console {
 namespace {
@@ -54,8 +54,9 @@ int runOnTerminal(void (*program)(TextConsole&), TerminalSize needed) {
     const bool inputIsTerminal = ::isatty(input) == 1;
     const bool outputIsTerminal = ::isatty(output) == 1;
 
-    const TerminalSize size =
-        terminalSize(outputIsTerminal ? output : inputIsTerminal ? input : -1);
+    const TerminalSize size = terminalSize(outputIsTerminal  ? output
+                                           : inputIsTerminal ? input
+                                                             : -1);
     if (!fits(size, needed)) {
         std::fprintf(stderr, "rere: the terminal is %dx%d; the help screen needs at least %dx%d\n",
                      size.columns, size.rows, needed.columns, needed.rows);
@@ -64,8 +65,8 @@ int runOnTerminal(void (*program)(TextConsole&), TerminalSize needed) {
 
     const TerminalStyle style = terminalStyle();
     TerminalSession session(inputIsTerminal ? input : -1, output);
-    TerminalConsole console(input, inputIsTerminal, output, session, style,
-                            terminalFamily(term), needed);
+    TerminalConsole console(input, inputIsTerminal, output, session, style, terminalFamily(term),
+                            needed);
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
     int status = 0;
     try {

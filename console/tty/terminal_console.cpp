@@ -24,10 +24,14 @@ constexpr std::chrono::seconds cursorQueryTimeout{1};
 // the protocol answers it before the cursor report, one that lacks it
 // ignores it, so the cursor report also says that no flags report is
 // coming.
-constexpr std::string_view startQueries = "\x1b[?u" "\x1b[6n";
+constexpr std::string_view startQueries =
+    "\x1b[?u"
+    "\x1b[6n";
 // Margins around rows 1 to 24, an index on row 24 that scrolls just them,
 // margins off again. Row 25 stays where it is.
-constexpr std::string_view scrollRowsAboveLast = "\x1b[0m\x1b[1;24r\x1b[24;1H\x1b" "D\x1b[r";
+constexpr std::string_view scrollRowsAboveLast =
+    "\x1b[0m\x1b[1;24r\x1b[24;1H\x1b"
+    "D\x1b[r";
 
 // The prompt line is row 22: a shell prompt printed at the end goes on the
 // row under it, so that it covers neither the box nor the prompt.

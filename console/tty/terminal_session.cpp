@@ -320,7 +320,8 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
         // no signals from Ctrl+C, Ctrl+\ or Ctrl+Z, no flow control on Ctrl+S
         // and Ctrl+Q, no Ctrl+V quoting, Enter as 13, all eight bits. Output
         // processing stays as found: the program never sends a line feed.
-        state.raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+        state.raw.c_iflag &=
+            ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
         state.raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
         state.raw.c_cflag &= ~(CSIZE | PARENB);
         state.raw.c_cflag |= CS8;
@@ -372,8 +373,7 @@ int TerminalSession::wakeFd() const { return state.wakePipe[0]; }
 // readable and the next wait wakes again.
 bool TerminalSession::takeRepaint() {
     char drained[16];
-    while (::read(state.wakePipe[0], drained, sizeof drained) > 0) {
-    }
+    while (::read(state.wakePipe[0], drained, sizeof drained) > 0) {}
     const bool repaint = state.repaintOwed != 0;
     state.repaintOwed = 0;
     return repaint;

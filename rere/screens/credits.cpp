@@ -20,6 +20,7 @@ constexpr char clubBytes[] = {glyph::club};
 // The title row is blank: 36 spaces in yellow cover any earlier title.
 // Rows 18 and 19 are built from several runs; the later ones continue at
 // the cursor.
+// clang-format off
 constexpr TopicPage<15> creditsPage{
     .title =                               "                                    ",
     .body = {
@@ -41,6 +42,7 @@ constexpr TopicPage<15> creditsPage{
     },
     .label = {"SPACEBAR=MENU", colors(lightGrey, red)},
 };
+// clang-format on
 static_assert(cursorColumnsAgree(creditsPage.body));
 
 }  // namespace rere

@@ -24,26 +24,31 @@ constexpr int promptColumn = 6;
 
 // The first run's colours and position are set by drawFooterPrompt itself,
 // together with the border and the cursor.
+// clang-format off
 constexpr PageLine footerPromptRuns[] = {
     {atCursor,  6, same,                    " PRESS ", stay},
     {atCursor, 13, foreground(brightWhite), "ESC ", stay},
     {atCursor, 17, foreground(lightCyan),   "TO EXIT HELP MENU"},
 };
+// clang-format on
 static_assert(cursorColumnsAgree(footerPromptRuns, promptColumn));
 
+// clang-format off
 constexpr PageLine frameRuns[] = {
     { 6, 33, colors(brightWhite, red), "[   HELP   ]", stay},
     {atCursor, 45, colors(black, black), " "},
     { 7, 21, colors(brightWhite, red), glyph::text(topBorderBytes), stay},
 };
+// clang-format on
 static_assert(cursorColumnsAgree(frameRuns));
 
-constexpr PageLine bottomBorderRun{
-    bottomRow, leftColumn, colors(brightWhite, red), glyph::text(bottomBorderBytes), stay};
+constexpr PageLine bottomBorderRun{bottomRow, leftColumn, colors(brightWhite, red),
+                                   glyph::text(bottomBorderBytes), stay};
 
 // Every menu row covers columns 22 to 58 and ends with a line end, which
 // leaves the right border at column 59 standing. No step names the
 // background: it stays the red that the bottom border, drawn first, set.
+// clang-format off
 constexpr PageLine menuRuns[] = {
     { 8, 22, foreground(black),           " A.", stay},
     {atCursor, 25, foreground(brightWhite), "VIEWING DRIVES & DIRECTORIES      "},
@@ -72,6 +77,7 @@ constexpr PageLine menuRuns[] = {
     {18, 22, same,                        glyph::text(doubleRuleBytes)},
     {19, 22, foreground(black),           "  CHOOSE A LETTER FOR HELP ON TOPIC  "},
 };
+// clang-format on
 static_assert(cursorColumnsAgree(menuRuns));
 
 }  // namespace

@@ -44,7 +44,12 @@ struct PageLine {
 };
 
 constexpr PageLine blankRun(int row, int column, int count) {
-    return {.row = row, .column = column, .color = same, .text = {}, .then = Then::stay, .blanks = count};
+    return {.row = row,
+            .column = column,
+            .color = same,
+            .text = {},
+            .then = Then::stay,
+            .blanks = count};
 }
 
 // Whether every run that continues at the cursor states the column where

@@ -8,11 +8,15 @@ namespace rere {
 
 void showTopic(console::TextConsole& console, char letter) {
     switch (letter) {
-        case 'I': runWalkthrough(console); return;
-        case 'K': drawPage(console, creditsPage); return;
-        default:
-            if (const TopicPage<>* page = singlePage(letter)) drawPage(console, *page);
-            return;
+    case 'I':
+        runWalkthrough(console);
+        return;
+    case 'K':
+        drawPage(console, creditsPage);
+        return;
+    default:
+        if (const TopicPage<>* page = singlePage(letter)) drawPage(console, *page);
+        return;
     }
 }
 

@@ -15,6 +15,7 @@ struct SinglePage {
 // Each row covers columns 23 to 58, row 18 columns 22 to 58, so a page
 // hides the menu or page under it. Page J's row 13 is one cell short and
 // leaves column 58 as it was.
+// clang-format off
 constexpr SinglePage singlePages[] = {
     {'A', {
         .title =                               "TOPIC = VIEWING DIRECTORIES..F2     ",
@@ -170,6 +171,7 @@ constexpr SinglePage singlePages[] = {
         .label = {"SPACEBAR=MENU", foreground(lightGrey)},
     }},
 };
+// clang-format on
 
 static_assert(std::ranges::all_of(singlePages, [](const SinglePage& single) {
     return cursorColumnsAgree(single.page.body);

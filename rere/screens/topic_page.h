@@ -25,8 +25,8 @@ inline constexpr std::size_t bodyRows = 11;
 // each page is written as one table; its length is therefore a parameter.
 template <std::size_t BodyRuns = bodyRows>
 struct TopicPage {
-    std::string_view title;  // row 8 from column 23, yellow on red
-    PageLine body[BodyRuns];  // rows 9 to 19, in drawing order
+    std::string_view title;      // row 8 from column 23, yellow on red
+    PageLine body[BodyRuns];     // rows 9 to 19, in drawing order
     bool redrawsBorder = false;  // the bottom border goes back under the label
     FooterLabel label;
 };

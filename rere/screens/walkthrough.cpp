@@ -15,6 +15,7 @@ using namespace console::pc;
 // row 8 as it was; page 3 alone blanks row 19 from column 22. Every page
 // redraws the bottom border before its label, so nothing of a longer label
 // before it stays.
+// clang-format off
 constexpr TopicPage<> walkthroughPages[] = {
     {  // page 1
         .title =                               "TOPIC = HELP ON DOS..1             ",
@@ -89,6 +90,7 @@ constexpr TopicPage<> walkthroughPages[] = {
         .label = {"SPACEBAR=MENU", foreground(lightGrey)},
     },
 };
+// clang-format on
 static_assert(std::ranges::all_of(walkthroughPages, [](const TopicPage<>& page) {
     return cursorColumnsAgree(page.body);
 }));

@@ -48,7 +48,8 @@ bool drawnAtStart(int row, int column) {
     return !rere::testing::inFoundColors(start.at(row, column));
 }
 
-std::string differences(const std::vector<Cell>& before, const std::vector<Cell>& after, int columns) {
+std::string differences(const std::vector<Cell>& before, const std::vector<Cell>& after,
+                        int columns) {
     std::string found;
     for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
         if (before[i] == after[i]) continue;
@@ -340,7 +341,8 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
                 session().type(escapeKey);
                 EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
             }
-            EXPECT_EQ(differences(before, screen().snapshot(), 80), "") << "cells changed by the end";
+            EXPECT_EQ(differences(before, screen().snapshot(), 80), "")
+                << "cells changed by the end";
             EXPECT_EQ(screen().cursor(), from.atEnd);
         }
     }
@@ -363,7 +365,8 @@ std::vector<int> endingSignals() {
 }
 
 std::string signalName(int signal) {
-    if (signal >= SIGRTMIN && signal <= SIGRTMAX) return "RTMIN_" + std::to_string(signal - SIGRTMIN);
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX)
+        return "RTMIN_" + std::to_string(signal - SIGRTMIN);
     return ::sigabbrev_np(signal);
 }
 
@@ -372,10 +375,14 @@ enum class Moment { atRest, startUp, midBurst, duringExit };
 
 std::string_view momentName(Moment moment) {
     switch (moment) {
-        case Moment::atRest: return "at rest";
-        case Moment::startUp: return "during the start";
-        case Moment::midBurst: return "during a burst of keys";
-        case Moment::duringExit: return "during the exit";
+    case Moment::atRest:
+        return "at rest";
+    case Moment::startUp:
+        return "during the start";
+    case Moment::midBurst:
+        return "during a burst of keys";
+    case Moment::duringExit:
+        return "during the exit";
     }
     return "";
 }
@@ -390,37 +397,37 @@ protected:
         std::string when;
         start();
         switch (moment) {
-            case Moment::atRest:
-                ASSERT_TRUE(waitUntilShows("start"));
-                break;
-            case Moment::startUp: {
-                // The session and the first frame come within the first
-                // few milliseconds.
-                const std::chrono::milliseconds delay{pick(0, 15)};
-                when = std::to_string(delay.count()) + " ms after the start";
-                session().pumpUntil([] { return false; }, delay);
-                break;
+        case Moment::atRest:
+            ASSERT_TRUE(waitUntilShows("start"));
+            break;
+        case Moment::startUp: {
+            // The session and the first frame come within the first
+            // few milliseconds.
+            const std::chrono::milliseconds delay{pick(0, 15)};
+            when = std::to_string(delay.count()) + " ms after the start";
+            session().pumpUntil([] { return false; }, delay);
+            break;
+        }
+        case Moment::midBurst: {
+            ASSERT_TRUE(waitUntilShows("start"));
+            const int keys = pick(1, 16);
+            when = "after " + std::to_string(keys) + " keys";
+            for (int key = 0; key < keys; ++key) {
+                session().type(key % 2 == 0 ? "c" : " ");
+                std::this_thread::sleep_for(300us);
             }
-            case Moment::midBurst: {
-                ASSERT_TRUE(waitUntilShows("start"));
-                const int keys = pick(1, 16);
-                when = "after " + std::to_string(keys) + " keys";
-                for (int key = 0; key < keys; ++key) {
-                    session().type(key % 2 == 0 ? "c" : " ");
-                    std::this_thread::sleep_for(300us);
-                }
-                break;
-            }
-            case Moment::duringExit: {
-                ASSERT_TRUE(waitUntilShows("start"));
-                // Around the moment the lone ESC is decided and rere ends.
-                const std::chrono::microseconds delay =
-                    console::KeyDecoder::escapeTimeout + std::chrono::microseconds{pick(-3000, 3000)};
-                when = std::to_string(delay.count()) + " us after ESC";
-                session().type(escapeKey);
-                std::this_thread::sleep_for(delay);
-                break;
-            }
+            break;
+        }
+        case Moment::duringExit: {
+            ASSERT_TRUE(waitUntilShows("start"));
+            // Around the moment the lone ESC is decided and rere ends.
+            const std::chrono::microseconds delay =
+                console::KeyDecoder::escapeTimeout + std::chrono::microseconds{pick(-3000, 3000)};
+            when = std::to_string(delay.count()) + " us after ESC";
+            session().type(escapeKey);
+            std::this_thread::sleep_for(delay);
+            break;
+        }
         }
         SCOPED_TRACE(std::string(momentName(moment)) + ", " + when);
         if (::kill(session().pid(), signal) != 0) {
@@ -485,8 +492,7 @@ TEST_F(RereOnTerminal, SignalEndsRereWhileTheTerminalDoesNotRead) {
         ASSERT_TRUE(status.has_value()) << "still running while the terminal does not read";
         std::printf("%s ended rere %.1f ms after it was sent\n", signalName(signal).c_str(),
                     std::chrono::duration<double, std::milli>(took).count());
-        EXPECT_TRUE(endedBy(status, signal))
-            << "wait status " << *status;
+        EXPECT_TRUE(endedBy(status, signal)) << "wait status " << *status;
         EXPECT_EQ(session().modes(), session().modesAtStart());
         // What the terminal finds once it reads again ends with the reset.
         session().waitForEnd();
@@ -498,7 +504,8 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
     start();
     ASSERT_TRUE(waitUntilShows("start"));
     ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
-    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "SIGTSTP did not stop it";
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); }))
+        << "SIGTSTP did not stop it";
     EXPECT_TRUE(session().pumpUntil([&] {
         return session().modes() == session().modesAtStart() && screen().cursor().visible;
     })) << "the terminal is not back to its modes and a visible cursor while stopped";
@@ -525,7 +532,8 @@ TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
     start();
     ASSERT_TRUE(waitUntilShows("start"));
     ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
-    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "SIGTSTP did not stop it";
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); }))
+        << "SIGTSTP did not stop it";
     session().moveToBackground();
     ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
     const std::size_t writtenWhileStopped = session().bytesWritten();
@@ -626,8 +634,7 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
             ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
             const std::optional<int> status = session().waitForEnd();
             ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
-            EXPECT_TRUE(endedBy(status, SIGTERM))
-                << "wait status " << *status;
+            EXPECT_TRUE(endedBy(status, SIGTERM)) << "wait status " << *status;
         } else {
             const auto typed = std::chrono::steady_clock::now();
             session().type(test.escKey);
@@ -750,8 +757,7 @@ TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
         if (ignored) {
             EXPECT_TRUE(exitedWith(status, 1)) << "wait status " << *status;
         } else {
-            EXPECT_TRUE(endedBy(status, SIGHUP))
-                << "wait status " << *status;
+            EXPECT_TRUE(endedBy(status, SIGHUP)) << "wait status " << *status;
         }
     }
 }

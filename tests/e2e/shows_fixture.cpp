@@ -43,8 +43,8 @@ struct RowLines {
 };
 
 std::string sideBySide(const char* label, const RowLines& lines) {
-    return std::string("    ") + label + " |" + lines.text + "| fg |" + lines.foregrounds + "| bg |" +
-           lines.backgrounds + "|\n";
+    return std::string("    ") + label + " |" + lines.text + "| fg |" + lines.foregrounds +
+           "| bg |" + lines.backgrounds + "|\n";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 namespace rere::testing {
 
-char foundGlyph(int row, int column) { return static_cast<char>('a' + (row - 1 + column - 1) % 26); }
+char foundGlyph(int row, int column) {
+    return static_cast<char>('a' + (row - 1 + column - 1) % 26);
+}
 
 console::CellScreen foundScreen() {
     console::CellScreen screen;

@@ -11,7 +11,8 @@ const std::vector<ScreenCase>& screenCases() {
         {"start_scrolled",
          "The start screen when the cursor was found on row 25: rows 1 to 24\n"
          "moved up one line first, row 24 blank light grey on black, row 25 as found.",
-         {}, 25},
+         {},
+         25},
         {"page_a", "Page A over the menu; its label is black on red.", {"a"}},
         {"page_b", "Page B over the menu.", {"b"}},
         {"page_c", "Page C over the menu; rows 16 to 19 in light grey.", {"c"}},
@@ -20,9 +21,12 @@ const std::vector<ScreenCase>& screenCases() {
         {"page_f", "Page F over the menu; row 19 is 36 blanks in black on red.", {"f"}},
         {"page_g", "Page G over the menu.", {"g"}},
         {"page_h", "Page H over the menu.", {"h"}},
-        {"page_j", "Page J over the menu; row 13 is one cell short, column 58 keeps the menu's blank.",
+        {"page_j",
+         "Page J over the menu; row 13 is one cell short, column 58 keeps the menu's blank.",
          {"j"}},
-        {"credits", "The credits page (K) over the menu: blank title, club at row 18 column 47.", {"k"}},
+        {"credits",
+         "The credits page (K) over the menu: blank title, club at row 18 column 47.",
+         {"k"}},
         {"walkthrough_1",
          "Walkthrough page 1 over the menu: the title is one cell short, the bottom\n"
          "border is redrawn under \"ESC=MENU\".",
@@ -31,7 +35,8 @@ const std::vector<ScreenCase>& screenCases() {
         {"walkthrough_3",
          "Walkthrough page 3 over page 2: row 19 is 37 blanks in bright white from column 22.",
          {"i", " ", " "}},
-        {"walkthrough_4", "Walkthrough page 4 over page 3, labelled \"SPACEBAR=MENU\".",
+        {"walkthrough_4",
+         "Walkthrough page 4 over page 3, labelled \"SPACEBAR=MENU\".",
          {"i", " ", " ", " "}},
     };
     return cases;

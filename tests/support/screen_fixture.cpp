@@ -31,6 +31,7 @@ struct LegendEntry {
     char mark;
     ColorPair colors;
 };
+// clang-format off
 constexpr LegendEntry knownPairs[] = {
     {'.', {foundForeground, foundBackground}},  // the found screen: green on blue
     {'W', {15, 4}},   // bright white on red
@@ -43,6 +44,7 @@ constexpr LegendEntry knownPairs[] = {
     {'w', {15, 0}},   // bright white on black
     {'L', {7, 0}},    // light grey on black
 };
+// clang-format on
 // " W=15/4", as the legend line writes a pair.
 std::string legendEntry(char mark, ColorPair pair) {
     return std::string(" ") + mark + "=" + std::to_string(pair.first) + "/" +
@@ -69,7 +71,8 @@ std::string rowLabel(int row) {
 
 std::string textRow(const CellScreen& screen, int row) {
     std::string line = rowLabel(row);
-    for (int column = 1; column <= screenColumns; ++column) line += glyphText(screen.at(row, column).glyph);
+    for (int column = 1; column <= screenColumns; ++column)
+        line += glyphText(screen.at(row, column).glyph);
     return line + "|";
 }
 
@@ -123,8 +126,8 @@ public:
         const std::string line = next();
         const std::string label = rowLabel(row);
         if (line.rfind(label, 0) != 0 || line.back() != '|') fail("expected row " + label + "...|");
-        const std::u32string cells =
-            console::decodeUtf8(std::string_view(line).substr(label.size(), line.size() - label.size() - 1));
+        const std::u32string cells = console::decodeUtf8(
+            std::string_view(line).substr(label.size(), line.size() - label.size() - 1));
         if (cells.size() != static_cast<std::size_t>(screenColumns)) {
             fail("row has " + std::to_string(cells.size()) + " cells, not 80");
         }
@@ -153,12 +156,12 @@ std::map<char32_t, ColorPair> readLegend(FixtureReader& reader) {
         char equals = 0;
         char slash = 0;
         std::istringstream entry(word.substr(1));
-        if (!(entry >> equals >> foreground >> slash >> background) || equals != '=' || slash != '/' ||
-            foreground > 15 || background > 7) {
+        if (!(entry >> equals >> foreground >> slash >> background) || equals != '=' ||
+            slash != '/' || foreground > 15 || background > 7) {
             reader.fail("bad legend entry " + word);
         }
         legend[static_cast<unsigned char>(word.front())] = {static_cast<CellColor>(foreground),
-                                                             static_cast<CellColor>(background)};
+                                                            static_cast<CellColor>(background)};
     }
     return legend;
 }
@@ -174,7 +177,8 @@ CellScreen loadScreen(std::string_view name) {
     for (int row = 1; row <= screenRows; ++row) {
         const std::u32string marks = reader.rowCells(row);
         for (int column = 1; column <= screenColumns; ++column) {
-            const std::optional<std::uint8_t> glyph = console::codePage437Byte(text[row - 1][column - 1]);
+            const std::optional<std::uint8_t> glyph =
+                console::codePage437Byte(text[row - 1][column - 1]);
             if (!glyph) reader.fail("no code page 437 glyph in row " + std::to_string(row));
             const auto colors = legend.find(marks[column - 1]);
             if (colors == legend.end()) reader.fail("colour mark not in the legend");
@@ -245,16 +249,18 @@ void saveScreen(std::string_view name, const CellScreen& screen, std::string_vie
         }
         if (!rowDiffers) continue;
         report += "  row " + std::to_string(row) + "\n";
-        report += "    expected " + textRow(expected, row) + " " + colorRow(expected, row, marks) + "\n";
-        report += "    actual   " + textRow(actual, row) + " " + colorRow(actual, row, marks) + "\n";
+        report +=
+            "    expected " + textRow(expected, row) + " " + colorRow(expected, row, marks) + "\n";
+        report +=
+            "    actual   " + textRow(actual, row) + " " + colorRow(actual, row, marks) + "\n";
         report += cells;
     }
     if (differing == 0) return ::testing::AssertionSuccess();
     std::string legend;
     for (const LegendEntry& entry : knownPairs) legend += legendEntry(entry.mark, entry.colors);
-    return ::testing::AssertionFailure() << differing << " cells differ (colour marks:" << legend
-                                         << ", '?' any other)\n"
-                                         << report;
+    return ::testing::AssertionFailure()
+           << differing << " cells differ (colour marks:" << legend << ", '?' any other)\n"
+           << report;
 }
 
 }  // namespace rere::testing

@@ -15,7 +15,8 @@ namespace rere::testing {
 namespace {
 
 int pcOfSgrRgb(int red, int green, int blue) {
-    const std::optional<int> color = pcOfVga(static_cast<std::uint32_t>(red << 16 | green << 8 | blue));
+    const std::optional<int> color =
+        pcOfVga(static_cast<std::uint32_t>(red << 16 | green << 8 | blue));
     if (!color) ADD_FAILURE() << "not a VGA colour: " << red << ";" << green << ";" << blue;
     return color.value_or(-3);
 }
@@ -62,7 +63,8 @@ std::size_t TinyTerminal::control(std::string_view bytes, std::size_t i) {
     } else if (final == 'H') {
         cursor = {parameter(0, 1), parameter(1, 1)};
     } else if (final == 'C') {
-        cursor.column = std::min(cursor.column + std::max(parameter(0, 1), 1), console::screenColumns);
+        cursor.column =
+            std::min(cursor.column + std::max(parameter(0, 1), 1), console::screenColumns);
     } else if (final == 'm') {
         selectRendition(parameters);
     } else {
@@ -105,7 +107,8 @@ std::size_t TinyTerminal::glyph(std::string_view bytes, std::size_t i) {
         ADD_FAILURE() << "not a code page 437 glyph: U+" << std::hex
                       << static_cast<std::uint32_t>(character.front());
     }
-    cells_[console::cellIndex(cursor.row, cursor.column)] = {byte.value_or('?'), foreground, background};
+    cells_[console::cellIndex(cursor.row, cursor.column)] = {byte.value_or('?'), foreground,
+                                                             background};
     if (cursor.column < console::screenColumns) ++cursor.column;
     return i + length;
 }
