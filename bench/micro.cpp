@@ -6,14 +6,14 @@
 #include <string>
 
 #include "console/cell_console.h"
-#include "console/tty/frame_encoder.h"
-#include "console/tty/key_decoder.h"
+#include "console/vt/frame_encoder.h"
+#include "console/vt/key_decoder.h"
 #include "rere/screens/help_box.h"
 #include "rere/screens/show_topic.h"
 
 namespace {
 
-using console::KeyDecoder;
+using console::vt::KeyDecoder;
 
 // A console that only draws, so that a benchmark can take the cells each
 // drawing step touched.
@@ -45,7 +45,7 @@ const KeyDecoder::Clock::time_point fixedTime{};
 
 void decodeWholeReads(benchmark::State& state) {
     const std::string input = typedInput();
-    KeyDecoder decoder(console::TerminalFamily::xterm);
+    KeyDecoder decoder(console::vt::TerminalFamily::xterm);
     std::int64_t keys = 0;
     for (auto _ : state) {
         decoder.feed(input, fixedTime);
@@ -59,7 +59,7 @@ BENCHMARK(decodeWholeReads);
 // A slow link delivers a sequence a byte at a time.
 void decodeByteByByte(benchmark::State& state) {
     const std::string input = typedInput();
-    KeyDecoder decoder(console::TerminalFamily::xterm);
+    KeyDecoder decoder(console::vt::TerminalFamily::xterm);
     std::int64_t keys = 0;
     for (auto _ : state) {
         for (char byte : input) {
@@ -72,7 +72,7 @@ void decodeByteByByte(benchmark::State& state) {
 }
 BENCHMARK(decodeByteByByte);
 
-console::TerminalStyle styleFor(const benchmark::State& state) {
+console::vt::TerminalStyle styleFor(const benchmark::State& state) {
     return {.utf8 = true, .trueColor = state.range(0) != 0};
 }
 
@@ -97,7 +97,7 @@ void encodeStartScreen(benchmark::State& state) {
     DrawingConsole drawing;
     drawStartScreen(drawing);
     const console::CellSet cells = drawing.cells().takeTouched();
-    console::FrameEncoder encoder(styleFor(state));
+    console::vt::FrameEncoder encoder(styleFor(state));
     std::string frame;
     for (auto _ : state) {
         encoder.forget();
@@ -114,7 +114,7 @@ BENCHMARK(encodeStartScreen)->Arg(0)->Arg(1);
 void encodePageRedraw(benchmark::State& state) {
     DrawingConsole drawing;
     drawStartScreen(drawing);
-    console::FrameEncoder encoder(styleFor(state));
+    console::vt::FrameEncoder encoder(styleFor(state));
     std::string frame;
     encoder.encode(drawing.cells(), drawing.cells().takeTouched(), frame);
     rere::showTopic(drawing, 'C');

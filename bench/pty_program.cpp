@@ -12,13 +12,13 @@
 #include <stdexcept>
 
 #include "console/tty/poll_timeout.h"
-#include "tests/support/write_all.h"
+#include "console/tty/write_all.h"
 
 namespace bench {
 namespace {
 
-using console::millisecondsUntil;
-using rere::testing::writeAll;
+using console::tty::millisecondsUntil;
+using console::tty::writeAll;
 
 constexpr std::string_view cursorQuery = "\x1b[6n";
 constexpr std::string_view cursorAtHome = "\x1b[1;1R";

@@ -10,6 +10,9 @@ namespace console {
 
 class CellConsole : public TextConsole {
 public:
+    using TextConsole::locate;
+    using TextConsole::setColor;
+
     void setColor(std::optional<CellColor> foreground, std::optional<CellColor> background,
                   std::optional<CellColor> border) final {
         screen_.setColor(foreground, background, border);

@@ -1,10 +1,12 @@
 // The console that rere draws on and reads keys from: an 80x25 colour text
 // screen in code page 437, a PC keyboard and the end of the process.
 //
-// Two consoles stand behind this interface: MemoryConsole (a screen held in
-// memory with scripted keys, for tests) and TerminalConsole (a real Unix
-// terminal, in console/tty/). Both keep their cells in one CellScreen, so a line end or a
-// colour step means the same thing everywhere.
+// The consoles behind this interface keep their cells in one CellScreen, so
+// a line end or a colour step means the same thing everywhere:
+// MemoryConsole (a screen held in memory with scripted keys, for tests) and
+// one backend per platform, each in a folder of its own (console/tty/ for a
+// Unix terminal). The program reaches its backend through runOnConsole
+// alone.
 #pragma once
 
 #include <cstdint>
@@ -59,13 +61,17 @@ public:
 
     // Each value is optional and at least one is given; an omitted one keeps
     // its current value. Changes no cell already shown.
-    virtual void setColor(std::optional<CellColor> foreground,
-                          std::optional<CellColor> background = std::nullopt,
-                          std::optional<CellColor> border = std::nullopt) = 0;
+    virtual void setColor(std::optional<CellColor> foreground, std::optional<CellColor> background,
+                          std::optional<CellColor> border) = 0;
+    void setColor(std::optional<CellColor> foreground,
+                  std::optional<CellColor> background = std::nullopt) {
+        setColor(foreground, background, std::nullopt);
+    }
 
     // Moves the print position; row 1 to 25, column 1 to 80. A cursor flag of
     // false hides the text cursor, true shows it.
-    virtual void locate(int row, int column, std::optional<bool> cursorVisible = std::nullopt) = 0;
+    virtual void locate(int row, int column, std::optional<bool> cursorVisible) = 0;
+    void locate(int row, int column) { locate(row, column, std::nullopt); }
 
     // Each byte fills the cell at the print position with its code page 437
     // glyph in the current colours (byte 5 is the club suit, not a control
@@ -88,6 +94,24 @@ public:
     // main, which leaves the process with that status.
     virtual void endProcess(int status) = 0;
 };
+
+// The size of a screen or window, in cells.
+struct ScreenSize {
+    int columns = screenColumns;
+    int rows = screenRows;
+};
+
+constexpr bool fits(ScreenSize size, ScreenSize needed) {
+    return size.columns >= needed.columns && size.rows >= needed.rows;
+}
+
+// Runs `program` on the console the process was started on and returns the
+// process's exit status; the console is put back as it was found on every
+// way out. `needed` is the part of the screen the program draws in: on a
+// smaller console, or one that cannot place the cursor, one line goes to
+// standard error and the status is 1, with the console untouched. Each
+// backend defines it; the build links one.
+int runOnConsole(void (*program)(TextConsole&), ScreenSize needed);
 
 // The next key, however long it takes: polls, and between empty polls lets
 // the console block until input may be there.

@@ -1,6 +1,35 @@
 #include "console/utf8.h"
 
+#include <cstdint>
+
 namespace console {
+namespace {
+
+// The length of the character that `lead` starts, or 0 when it starts
+// none (continuation bytes, C0 and C1 leads of overlong forms, F5 to FF).
+std::size_t lengthFromLead(std::uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xc2 && lead <= 0xdf) return 2;
+    if (lead >= 0xe0 && lead <= 0xef) return 3;
+    if (lead >= 0xf0 && lead <= 0xf4) return 4;
+    return 0;
+}
+
+// The second byte also rules out overlong forms, surrogates and code
+// points past U+10FFFF.
+bool continuesCharacter(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
+    std::uint8_t lowest = 0x80;
+    std::uint8_t highest = 0xbf;
+    if (index == 1) {
+        if (lead == 0xe0) lowest = 0xa0;
+        if (lead == 0xed) highest = 0x9f;
+        if (lead == 0xf0) lowest = 0x90;
+        if (lead == 0xf4) highest = 0x8f;
+    }
+    return byte >= lowest && byte <= highest;
+}
+
+}  // namespace
 
 void appendUtf8(std::string& out, char32_t codePoint) {
     const auto put = [&out](char32_t byte) { out += static_cast<char>(byte); };
@@ -21,39 +50,19 @@ void appendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
-std::string utf8(std::u32string_view codePoints) {
-    std::string bytes;
-    for (const char32_t codePoint : codePoints) appendUtf8(bytes, codePoint);
-    return bytes;
-}
-
-std::size_t utf8CharacterLength(unsigned char lead) {
-    return lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-}
-
-char32_t utf8CodePoint(std::string_view character) {
-    const auto lead = static_cast<unsigned char>(character[0]);
+Utf8Character readUtf8(std::string_view text) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    const std::size_t length = lengthFromLead(lead);
+    if (length == 0) return {Utf8Character::Kind::invalid};
     // The lead byte keeps the bits under its length marker.
-    char32_t codePoint = character.size() == 1 ? lead : lead & (0x7f >> character.size());
-    for (std::size_t k = 1; k < character.size(); ++k) {
-        codePoint = codePoint << 6 | (static_cast<unsigned char>(character[k]) & 0x3f);
+    char32_t codePoint = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == text.size()) return {Utf8Character::Kind::cutShort, 0, i};
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        if (!continuesCharacter(lead, i, byte)) return {Utf8Character::Kind::invalid};
+        codePoint = codePoint << 6 | (byte & 0x3f);
     }
-    return codePoint;
-}
-
-std::u32string decodeUtf8(std::string_view text) {
-    std::u32string codePoints;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = utf8CharacterLength(lead);
-        if (at + length > text.size()) {
-            codePoints += U'\uFFFD';
-            break;
-        }
-        codePoints += utf8CodePoint(text.substr(at, length));
-        at += length;
-    }
-    return codePoints;
+    return {Utf8Character::Kind::whole, codePoint, length};
 }
 
 }  // namespace console

@@ -1,7 +1,6 @@
-// UTF-8, the way the terminal and the screen fixtures write text. Decoding
-// here is for text known to be well formed (what this program and its tests
-// write themselves); input from a terminal goes through the key decoder,
-// which checks every byte.
+// UTF-8, both ways: what the frame encoder writes, and the one reading of
+// it that checks every byte, which the key decoder uses on what a terminal
+// sends and the tests use on what they read back.
 #pragma once
 
 #include <cstddef>
@@ -13,17 +12,20 @@ namespace console {
 // Appends the UTF-8 of `codePoint` (up to U+10FFFF) to `out`.
 void appendUtf8(std::string& out, char32_t codePoint);
 
-// The UTF-8 of every code point of `codePoints`.
-std::string utf8(std::u32string_view codePoints);
+struct Utf8Character {
+    enum class Kind {
+        whole,     // a well-formed character of `length` bytes
+        cutShort,  // the text ends inside what may still be one
+        invalid,   // the first byte starts no well-formed character
+    };
+    Kind kind;
+    char32_t codePoint = 0;  // for whole
+    std::size_t length = 1;  // for whole; for cutShort the bytes there are
+};
 
-// How many bytes the character that `lead` starts takes.
-std::size_t utf8CharacterLength(unsigned char lead);
-
-// The code point of one whole, well-formed UTF-8 character.
-char32_t utf8CodePoint(std::string_view character);
-
-// The code points of well-formed UTF-8 `text`. Nothing is checked; a
-// character cut short at the end comes out as U+FFFD.
-std::u32string decodeUtf8(std::string_view text);
+// The character at the start of non-empty `text`. Overlong forms,
+// surrogates, code points past U+10FFFF, stray continuation bytes and a
+// lead byte followed by anything but its continuation are invalid.
+Utf8Character readUtf8(std::string_view text);
 
 }  // namespace console

@@ -36,14 +36,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console/tty/key_decoder.h"
+#include "console/vt/key_decoder.h"
 
 namespace {
 
-using console::CursorReport;
-using console::KeyDecoder;
 using console::KeyText;
-using console::TerminalFamily;
+using console::vt::CursorReport;
+using console::vt::KeyDecoder;
+using console::vt::TerminalFamily;
 using Clock = KeyDecoder::Clock;
 using namespace std::chrono_literals;
 

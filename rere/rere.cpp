@@ -5,11 +5,10 @@
 #include <span>
 #include <string_view>
 
-#include "console/tty/run_on_terminal.h"
+#include "console/text_console.h"
 #include "rere/command_line.h"
 #include "rere/main.h"
 #include "rere/screens/help_box.h"
-#include "rere/standard_descriptors.h"
 
 namespace {
 
@@ -25,7 +24,6 @@ int print(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!rere::standardDescriptorsOpen()) return 1;
     // argv[0] is the program's name, and may be missing altogether.
     char** const arguments = argc > 0 ? argv + 1 : argv + argc;
     const rere::CommandLine command =
@@ -41,6 +39,6 @@ int main(int argc, char** argv) {
     case rere::CommandLine::Action::run:
         break;
     }
-    return console::runOnTerminal(
+    return console::runOnConsole(
         rere::runHelp, {.columns = rere::helpScreenColumns, .rows = rere::helpScreenRows});
 }

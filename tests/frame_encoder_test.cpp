@@ -1,4 +1,4 @@
-#include "console/tty/frame_encoder.h"
+#include "console/vt/frame_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "tests/support/tiny_terminal.h"
 
-namespace console {
+namespace console::vt {
 namespace {
 
 using rere::testing::TinyTerminal;
@@ -449,4 +449,4 @@ INSTANTIATE_TEST_SUITE_P(Styles, FrameEncoderDecoding, testing::Values(sixteenCo
                          });
 
 }  // namespace
-}  // namespace console
+}  // namespace console::vt

@@ -1,4 +1,4 @@
-#include "console/tty/key_decoder.h"
+#include "console/vt/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "tests/support/key_text.h"
 
-namespace console {
+namespace console::vt {
 namespace {
 
 using namespace std::chrono_literals;
@@ -696,4 +696,4 @@ TEST(KeyDecoderTest, TerminalFamilyFromTerm) {
 
 }  // namespace
 // clang-format on
-}  // namespace console
+}  // namespace console::vt

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace console {
+namespace console::tty {
 namespace {
 
 // What setlocale(LC_CTYPE, "") and nl_langinfo(CODESET) give in the C locale.
@@ -45,4 +45,4 @@ TEST(LocaleCharset, InstalledLocalesByCodesetOthersByName) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace console::tty

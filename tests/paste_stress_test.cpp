@@ -18,13 +18,11 @@
 
 #include "console/tty/terminal_console.h"
 #include "console/tty/terminal_session.h"
+#include "console/tty/write_all.h"
 #include "tests/support/key_text.h"
-#include "tests/support/write_all.h"
 
-namespace console {
+namespace console::tty {
 namespace {
-
-using rere::testing::writeAll;
 
 constexpr std::size_t pastedKeys = 100'000;
 
@@ -118,9 +116,7 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
     const Paste paste = makePaste();
     // One session for the whole test: it owns process-wide signal handlers.
     TerminalSession session(-1, output_);
-    TerminalConsole terminal(input_[0], false, output_, session, TerminalStyle{},
-                             TerminalFamily::xterm, TerminalSize{});
-    TextConsole& console = terminal;
+    TerminalConsole console(session, {.inputFd = input_[0], .outputFd = output_});
     const long peakBefore = peakResidentKiB();
     const auto started = std::chrono::steady_clock::now();
 
@@ -162,14 +158,13 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
 // what came before them.
 TEST_F(PasteStress, BytesThatWaitedWhileTheProgramWasBusyAreNotLate) {
     TerminalSession session(-1, output_);
-    TerminalConsole terminal(input_[0], false, output_, session, TerminalStyle{},
-                             TerminalFamily::xterm, TerminalSize{});
+    TerminalConsole terminal(session, {.inputFd = input_[0], .outputFd = output_});
     writeAll(input_[1], "ab\x1b");
     ASSERT_EQ(waitForKey(terminal), KeyText{'a'});
     // The rest of F5 comes at once, while the program works on "a" for
     // longer than the time-out.
     writeAll(input_[1], "[15~");
-    std::this_thread::sleep_for(KeyDecoder::escapeTimeout + std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(vt::KeyDecoder::escapeTimeout + std::chrono::milliseconds(20));
     ::close(input_[1]);
     input_[1] = -1;
 
@@ -181,4 +176,4 @@ TEST_F(PasteStress, BytesThatWaitedWhileTheProgramWasBusyAreNotLate) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace console::tty

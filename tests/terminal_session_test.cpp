@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace console {
+namespace console::tty {
 namespace {
 
 bool sameModes(const termios& left, const termios& right) {
@@ -77,4 +77,4 @@ TEST(TerminalSession, KeepsIgnoredSignalsIgnoredAndPutsBackTheHandlersItFound) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace console::tty

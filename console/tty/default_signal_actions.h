@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace console {
+namespace console::tty {
 
 // clang-format off
 inline constexpr std::array signalsThatDoNotEnd = {
@@ -31,4 +31,4 @@ constexpr bool endsTheProcessByDefault(int signal) {
     return signal > 0 && signal < NSIG;
 }
 
-}  // namespace console
+}  // namespace console::tty

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
-namespace console {
+namespace console::tty {
 namespace {
 
 int lowerCase(char letter) { return std::tolower(static_cast<unsigned char>(letter)); }
@@ -34,4 +34,4 @@ bool localeIsUtf8(const LocaleFacts& facts) {
     return false;
 }
 
-}  // namespace console
+}  // namespace console::tty

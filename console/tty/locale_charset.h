@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace console {
+namespace console::tty {
 
 struct LocaleFacts {
     // setlocale(LC_CTYPE, "") succeeded: the locale the environment names
@@ -24,4 +24,4 @@ struct LocaleFacts {
 // any case.
 bool localeIsUtf8(const LocaleFacts& facts);
 
-}  // namespace console
+}  // namespace console::tty

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-namespace console {
+namespace console::tty {
 
 // Milliseconds from now until `deadline`, rounded up so that a poll() never
 // wakes before it; 0 once it has passed.
@@ -13,4 +13,4 @@ inline int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-}  // namespace console
+}  // namespace console::tty

@@ -1,5 +1,5 @@
-#include "console/tty/run_on_terminal.h"
-
+// runOnConsole on a Unix terminal: the checks before anything is touched,
+// the session and the console, and the end.
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -10,7 +10,9 @@
 
 #include "console/text_console.h"
 #include "console/tty/locale_charset.h"
+#include "console/tty/standard_descriptors.h"
 #include "console/tty/terminal_console.h"
+#include "console/tty/terminal_session.h"
 #include "console/tty/terminal_size.h"
 
 namespace console {
@@ -24,13 +26,13 @@ std::string_view environment(const char* name) {
 // The environment only tells how to talk to the terminal: the locale's
 // character set, whether it takes 24-bit colour, and which family's keys
 // it sends.
-TerminalStyle terminalStyle() {
+vt::TerminalStyle terminalStyle() {
     const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
-    const bool utf8 = localeIsUtf8({.installed = installed,
-                                    .codeset = nl_langinfo(CODESET),
-                                    .lcAll = environment("LC_ALL"),
-                                    .lcCtype = environment("LC_CTYPE"),
-                                    .lang = environment("LANG")});
+    const bool utf8 = tty::localeIsUtf8({.installed = installed,
+                                         .codeset = nl_langinfo(CODESET),
+                                         .lcAll = environment("LC_ALL"),
+                                         .lcCtype = environment("LC_CTYPE"),
+                                         .lang = environment("LANG")});
     const std::string_view colorTerm = environment("COLORTERM");
     return {.utf8 = utf8, .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
 }
@@ -41,7 +43,8 @@ bool cannotPlaceTheCursor(std::string_view term) { return term == "dumb"; }
 
 }  // namespace
 
-int runOnTerminal(void (*program)(TextConsole&), TerminalSize needed) {
+int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
+    if (!tty::standardDescriptorsOpen()) return 1;
     const std::string_view term = environment("TERM");
     if (cannotPlaceTheCursor(term)) {
         std::fprintf(stderr, "rere: this terminal (TERM=%.*s) cannot place the cursor\n",
@@ -54,19 +57,23 @@ int runOnTerminal(void (*program)(TextConsole&), TerminalSize needed) {
     const bool inputIsTerminal = ::isatty(input) == 1;
     const bool outputIsTerminal = ::isatty(output) == 1;
 
-    const TerminalSize size = terminalSize(outputIsTerminal  ? output
-                                           : inputIsTerminal ? input
-                                                             : -1);
+    const ScreenSize size = tty::terminalSize(outputIsTerminal  ? output
+                                              : inputIsTerminal ? input
+                                                                : -1);
     if (!fits(size, needed)) {
         std::fprintf(stderr, "rere: the terminal is %dx%d; the help screen needs at least %dx%d\n",
                      size.columns, size.rows, needed.columns, needed.rows);
         return 1;
     }
 
-    const TerminalStyle style = terminalStyle();
-    TerminalSession session(inputIsTerminal ? input : -1, output);
-    TerminalConsole console(input, inputIsTerminal, output, session, style, terminalFamily(term),
-                            needed);
+    const vt::TerminalStyle style = terminalStyle();
+    tty::TerminalSession session(inputIsTerminal ? input : -1, output);
+    tty::TerminalConsole console(session, {.inputFd = input,
+                                           .inputIsTerminal = inputIsTerminal,
+                                           .outputFd = output,
+                                           .style = style,
+                                           .family = vt::terminalFamily(term),
+                                           .minimum = needed});
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
     int status = 0;
     try {

@@ -9,29 +9,20 @@
 #include <chrono>
 
 #include "console/tty/poll_timeout.h"
+#include "console/tty/terminal_size.h"
+#include "console/tty/write_all.h"
+#include "console/vt/terminal_requests.h"
 
-namespace console {
+namespace console::tty {
 namespace {
 
-using Clock = KeyDecoder::Clock;
+using Clock = vt::KeyDecoder::Clock;
+using vt::startQueries;
 
 // A terminal that answers does so within one round trip, and over ssh on a
 // slow link that can take a few hundred milliseconds. A later answer is
 // still recognised as one, but comes after the first frame.
 constexpr std::chrono::seconds cursorQueryTimeout{1};
-
-// In one write, the keyboard protocol's query first: a terminal that has
-// the protocol answers it before the cursor report, one that lacks it
-// ignores it, so the cursor report also says that no flags report is
-// coming.
-constexpr std::string_view startQueries =
-    "\x1b[?u"
-    "\x1b[6n";
-// Margins around rows 1 to 24, an index on row 24 that scrolls just them,
-// margins off again. Row 25 stays where it is.
-constexpr std::string_view scrollRowsAboveLast =
-    "\x1b[0m\x1b[1;24r\x1b[24;1H\x1b"
-    "D\x1b[r";
 
 // The prompt line is row 22: a shell prompt printed at the end goes on the
 // row under it, so that it covers neither the box nor the prompt.
@@ -39,22 +30,14 @@ constexpr Position belowPrompt{23, 1};
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(int inputFd, bool inputIsTerminal, int outputFd,
-                                 TerminalSession& session, TerminalStyle style,
-                                 TerminalFamily family, TerminalSize minimum)
-    : inputFd_(inputFd),
-      outputFd_(outputFd),
-      inputIsTerminal_(inputIsTerminal),
-      session_(session),
-      encoder_(style),
-      decoder_(family),
-      minimum_(minimum) {
-    setExitPosition(belowPrompt);
-    takeSize(terminalSize(outputFd));
+TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options)
+    : session_(session), options_(options), encoder_(options.style), decoder_(options.family) {
+    session_.setExitPosition(belowPrompt);
+    takeSize(terminalSize(options_.outputFd));
 }
 
-void TerminalConsole::takeSize(TerminalSize size) {
-    tooSmall_ = !fits(size, minimum_);
+void TerminalConsole::takeSize(ScreenSize size) {
+    tooSmall_ = !fits(size, options_.minimum);
     inWindow_.reset();
     for (int row = 1; row <= std::min(size.rows, screenRows); ++row) {
         for (int column = 1; column <= std::min(size.columns, screenColumns); ++column) {
@@ -69,27 +52,27 @@ void TerminalConsole::queryStartPosition() {
         decoder_.stopExpectingCursorReport();
         return;
     }
-    const std::optional<CursorReport> report = awaitCursorReport();
+    const std::optional<vt::CursorReport> report = awaitCursorReport();
     if (!report) return;
     // Where the protocol is known, ESC comes unambiguously from the first
     // frame on. A terminal too slow to answer in time keeps the wait on ESC.
-    keyboardFlagsOwed_ = decoder_.takeKeyboardFlagsReport().has_value();
+    if (decoder_.takeKeyboardFlagsReport()) session_.setKeyboardProtocol(owed);
     if (report->row == screenRows) {
         screen_.scrollForStart();
-        startPrefix_ = scrollRowsAboveLast;
+        startPrefix_ = vt::scrollRowsAboveLast;
     }
-    if (report->row >= belowPrompt.row) setExitPosition({report->row, report->column});
+    if (report->row >= belowPrompt.row) session_.setExitPosition({report->row, report->column});
 }
 
 // Empty when no answer came in time; the decoder still takes the one that
 // comes later for the answer, not for a key.
-std::optional<CursorReport> TerminalConsole::awaitCursorReport() {
+std::optional<vt::CursorReport> TerminalConsole::awaitCursorReport() {
     const Clock::time_point giveUp = Clock::now() + cursorQueryTimeout;
-    while (!inputEnded_) {
+    while (!inputEndStatus_) {
         if (const auto report = decoder_.takeCursorReport()) return report;
         const int timeout = millisecondsUntil(giveUp);
         if (timeout == 0) return std::nullopt;
-        pollfd input{inputFd_, POLLIN, 0};
+        pollfd input{options_.inputFd, POLLIN, 0};
         const int ready = ::poll(&input, 1, timeout);
         if (ready < 0 && errno != EINTR) {
             // No answer can be read: CSI 1;2R is Shift+F3 from here on.
@@ -101,19 +84,15 @@ std::optional<CursorReport> TerminalConsole::awaitCursorReport() {
     return std::nullopt;
 }
 
-void TerminalConsole::setExitPosition(Position position) {
-    exitPosition_ = position;
-    session_.setExitPosition(position.row, position.column);
-}
-
 KeyText TerminalConsole::pollKey() { return decoder_.takeKey(); }
 
 void TerminalConsole::waitForInput() {
     flush();
     for (;;) {
         if (outputGone_) throw InputClosed{1};
-        if (inputEnded_) throw InputClosed{inputEndStatus_};
-        std::array<pollfd, 2> watched{{{inputFd_, POLLIN, 0}, {session_.wakeFd(), POLLIN, 0}}};
+        if (inputEndStatus_) throw InputClosed{*inputEndStatus_};
+        std::array<pollfd, 2> watched{
+            {{options_.inputFd, POLLIN, 0}, {session_.wakeFd(), POLLIN, 0}}};
         const auto deadline = decoder_.deadline();
         const int timeout = deadline ? millisecondsUntil(*deadline) : -1;
         const int ready = ::poll(watched.data(), watched.size(), timeout);
@@ -138,7 +117,7 @@ void TerminalConsole::waitForInput() {
 // program drew goes out again, once the terminal is large enough for them.
 void TerminalConsole::takeWake() {
     if (!session_.takeRepaint()) return;
-    takeSize(terminalSize(outputFd_));
+    takeSize(terminalSize(options_.outputFd));
     if (!tooSmall_) repaint();
 }
 
@@ -146,7 +125,7 @@ void TerminalConsole::takeWake() {
 // come long before: they count as in time, so a sequence split across reads
 // still decodes whole after a busy moment. Only a poll() that runs out
 // without input decides that a lone ESC is the ESC key.
-KeyDecoder::Clock::time_point TerminalConsole::arrivalTime() const {
+vt::KeyDecoder::Clock::time_point TerminalConsole::arrivalTime() const {
     const Clock::time_point now = Clock::now();
     const auto deadline = decoder_.deadline();
     return deadline && now >= *deadline ? *deadline - Clock::duration{1} : now;
@@ -154,7 +133,7 @@ KeyDecoder::Clock::time_point TerminalConsole::arrivalTime() const {
 
 void TerminalConsole::readInput() {
     std::array<char, 4096> bytes;
-    const ssize_t count = ::read(inputFd_, bytes.data(), bytes.size());
+    const ssize_t count = ::read(options_.inputFd, bytes.data(), bytes.size());
     if (count > 0) {
         decoder_.feed({bytes.data(), static_cast<std::size_t>(count)}, arrivalTime());
         return;
@@ -164,8 +143,7 @@ void TerminalConsole::readInput() {
     // before it still counts, an ESC waiting for more included. A file or
     // pipe ends cleanly; a terminal has no end of its own, so nothing more
     // to read from one means it hung up.
-    inputEnded_ = true;
-    inputEndStatus_ = count == 0 && !inputIsTerminal_ ? 0 : 1;
+    inputEndStatus_ = count == 0 && !options_.inputIsTerminal ? 0 : 1;
     decoder_.expire(Clock::now() + std::chrono::hours(1));
 }
 
@@ -173,11 +151,9 @@ void TerminalConsole::readInput() {
 // owed, then those of `cells` that lie inside the window.
 void TerminalConsole::startFrame(const CellSet& cells) {
     frame_.clear();
-    if (keyboardFlagsOwed_) {
-        frame_ += keyboardProtocolPush;
-        keyboardFlagsOwed_ = false;
-        keyboardFlagsPushed_ = true;
-        session_.setKeyboardFlagsPushed(true);
+    if (session_.keyboardProtocol() == owed) {
+        frame_ += vt::keyboardProtocolPush;
+        session_.setKeyboardProtocol(pushed);
     }
     frame_ += startPrefix_;
     startPrefix_.clear();
@@ -187,7 +163,8 @@ void TerminalConsole::startFrame(const CellSet& cells) {
 // While the terminal is too small, touched cells wait for the repaint that
 // follows its growing back.
 void TerminalConsole::flush() {
-    if (tooSmall_ || (screen_.touched().none() && startPrefix_.empty() && !keyboardFlagsOwed_)) {
+    if (tooSmall_ ||
+        (screen_.touched().none() && startPrefix_.empty() && session_.keyboardProtocol() != owed)) {
         return;
     }
     startFrame(screen_.takeTouched());
@@ -208,34 +185,17 @@ void TerminalConsole::endProcess(int status) {
     } else {
         startFrame(screen_.takeTouched());
     }
-    if (keyboardFlagsPushed_) frame_ += keyboardProtocolPop;
-    encoder_.encodeEnd(exitPosition_, frame_);
+    const bool popsKeyboardFlags = session_.keyboardProtocol() == pushed;
+    if (popsKeyboardFlags) frame_ += vt::keyboardProtocolPop;
+    encoder_.encodeEnd(*session_.exitPosition(), frame_);
     send(frame_);
-    if (keyboardFlagsPushed_) {
-        keyboardFlagsPushed_ = false;
-        session_.setKeyboardFlagsPushed(false);
-    }
+    if (popsKeyboardFlags) session_.setKeyboardProtocol(absent);
     endStatus_ = status;
 }
 
 bool TerminalConsole::send(std::string_view bytes) {
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0 && !outputGone_) {
-        const ssize_t written = ::write(outputFd_, next, left);
-        if (written > 0) {
-            next += written;
-            left -= static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && errno == EAGAIN) {
-            pollfd output{outputFd_, POLLOUT, 0};
-            ::poll(&output, 1, -1);
-        } else {
-            outputGone_ = true;
-        }
-    }
+    if (!outputGone_ && !writeAll(options_.outputFd, bytes)) outputGone_ = true;
     return !outputGone_;
 }
 
-}  // namespace console
+}  // namespace console::tty

@@ -7,20 +7,27 @@
 #include <string>
 
 #include "console/cell_console.h"
-#include "console/tty/frame_encoder.h"
-#include "console/tty/key_decoder.h"
 #include "console/tty/terminal_session.h"
-#include "console/tty/terminal_size.h"
+#include "console/vt/frame_encoder.h"
+#include "console/vt/key_decoder.h"
 
-namespace console {
+namespace console::tty {
+
+struct TerminalConsoleOptions {
+    int inputFd = -1;
+    // What the caller found when it set up the session.
+    bool inputIsTerminal = false;
+    int outputFd = -1;
+    vt::TerminalStyle style{};
+    vt::TerminalFamily family = vt::TerminalFamily::xterm;
+    // While the terminal is smaller, nothing is drawn; keys are still read,
+    // and every drawn cell goes out again once it has grown.
+    ScreenSize minimum{};
+};
 
 class TerminalConsole final : public CellConsole {
 public:
-    // While the terminal is smaller than `minimum`, nothing is drawn; keys
-    // are still read, and every drawn cell goes out again once it has grown.
-    // `inputIsTerminal` is what the caller found when it set up the session.
-    TerminalConsole(int inputFd, bool inputIsTerminal, int outputFd, TerminalSession& session,
-                    TerminalStyle style, TerminalFamily family, TerminalSize minimum);
+    TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options);
 
     // Asks the terminal where its cursor is, waiting up to a second for the
     // answer. On row 25, rows 1 to 24 scroll up one line before the first
@@ -41,41 +48,30 @@ public:
     int endStatus() const { return endStatus_; }
 
 private:
-    std::optional<CursorReport> awaitCursorReport();
-    void setExitPosition(Position position);
+    std::optional<vt::CursorReport> awaitCursorReport();
     void startFrame(const CellSet& cells);
     void flush();
     void repaint();
     void takeWake();
-    void takeSize(TerminalSize size);
+    void takeSize(ScreenSize size);
     void readInput();
-    KeyDecoder::Clock::time_point arrivalTime() const;
+    vt::KeyDecoder::Clock::time_point arrivalTime() const;
     bool send(std::string_view bytes);
 
-    int inputFd_;
-    int outputFd_;
-    bool inputIsTerminal_;
     TerminalSession& session_;
-    FrameEncoder encoder_;
-    KeyDecoder decoder_;
-    TerminalSize minimum_;
+    TerminalConsoleOptions options_;
+    vt::FrameEncoder encoder_;
+    vt::KeyDecoder decoder_;
     bool tooSmall_ = false;
     // The cells inside the window: a cell past its edge would wrap onto the
     // next row or be clamped onto the last one.
     CellSet inWindow_;
-    // In the terminal's own rows and columns, which on a larger terminal
-    // may lie outside the 80x25 grid.
-    Position exitPosition_;
     std::string frame_;
     std::string startPrefix_;
-    // Owed: the next frame pushes the keyboard flags. Pushed: the end pops
-    // them.
-    bool keyboardFlagsOwed_ = false;
-    bool keyboardFlagsPushed_ = false;
-    bool inputEnded_ = false;
-    int inputEndStatus_ = 0;
+    // Set once no key can come any more: the status that gives.
+    std::optional<int> inputEndStatus_;
     bool outputGone_ = false;
     int endStatus_ = 0;
 };
 
-}  // namespace console
+}  // namespace console::tty

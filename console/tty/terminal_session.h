@@ -19,16 +19,12 @@
 // std::terminate puts the terminal back.
 #pragma once
 
-#include <string_view>
+#include <optional>
 
-namespace console {
+#include "console/cell_screen.h"
+#include "console/tty/session_state.h"
 
-// The keyboard protocol's stack of flags in the terminal: flag 1,
-// "disambiguate escape codes", makes the ESC key CSI 27 u, which needs no
-// wait to tell it from the start of a sequence; and the pop that takes the
-// program's entry off again.
-inline constexpr std::string_view keyboardProtocolPush = "\x1b[>1u";
-inline constexpr std::string_view keyboardProtocolPop = "\x1b[<u";
+namespace console::tty {
 
 class TerminalSession {
 public:
@@ -39,16 +35,18 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Where a signal handler leaves the cursor when it puts the terminal
-    // back: where the console's own end would leave it. The handler also
-    // resets the attributes and shows the cursor.
-    void setExitPosition(int row, int column);
-    // Whether the program's keyboard flags are on the terminal's stack: set
-    // it before the write that pushes them and clear it after the one that
-    // pops them, so that a signal in between can at worst pop once too
-    // often, never leave them to the shell. While set, a handler's reset
-    // pops them too, and a stop pops them and pushes them again after it.
-    void setKeyboardFlagsPushed(bool pushed);
+    // Where every way out leaves the cursor, a signal handler's too, in the
+    // terminal's own rows and columns; none until the first frame.
+    void setExitPosition(Position position);
+    std::optional<Position> exitPosition() const;
+
+    // The program's flags on the keyboard protocol stack. Set `pushed`
+    // before the write that pushes them and `absent` after the one that pops
+    // them, so that a signal in between can at worst pop once too often,
+    // never leave them to the shell. While pushed, a handler's reset pops
+    // them, and a stop pops them and pushes them again after it.
+    KeyboardProtocol keyboardProtocol() const;
+    void setKeyboardProtocol(KeyboardProtocol state);
 
     // The read end of the wake-up pipe: readable after a SIGCONT or a
     // SIGWINCH.
@@ -63,4 +61,4 @@ public:
     void restore();
 };
 
-}  // namespace console
+}  // namespace console::tty

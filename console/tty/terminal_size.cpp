@@ -2,9 +2,9 @@
 
 #include <sys/ioctl.h>
 
-namespace console {
+namespace console::tty {
 
-TerminalSize terminalSize(int fd) {
+ScreenSize terminalSize(int fd) {
     winsize size{};
     if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
         return {};
@@ -12,4 +12,4 @@ TerminalSize terminalSize(int fd) {
     return {size.ws_col, size.ws_row};
 }
 
-}  // namespace console
+}  // namespace console::tty

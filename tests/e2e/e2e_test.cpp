@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "console/tty/default_signal_actions.h"
-#include "console/tty/key_decoder.h"
+#include "console/vt/key_decoder.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/shows_fixture.h"
 #include "tests/e2e/vterm_screen.h"
@@ -355,7 +355,8 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
 std::vector<int> endingSignals() {
     std::vector<int> found;
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (!console::endsTheProcessByDefault(signal) || signal == SIGKILL || signal == SIGPIPE) {
+        if (!console::tty::endsTheProcessByDefault(signal) || signal == SIGKILL ||
+            signal == SIGPIPE) {
             continue;
         }
         struct sigaction current {};
@@ -421,8 +422,8 @@ protected:
         case Moment::duringExit: {
             ASSERT_TRUE(waitUntilShows("start"));
             // Around the moment the lone ESC is decided and rere ends.
-            const std::chrono::microseconds delay =
-                console::KeyDecoder::escapeTimeout + std::chrono::microseconds{pick(-3000, 3000)};
+            const std::chrono::microseconds delay = console::vt::KeyDecoder::escapeTimeout +
+                                                    std::chrono::microseconds{pick(-3000, 3000)};
             when = std::to_string(delay.count()) + " us after ESC";
             session().type(escapeKey);
             std::this_thread::sleep_for(delay);

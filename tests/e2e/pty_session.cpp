@@ -15,13 +15,13 @@
 #include <stdexcept>
 
 #include "console/tty/poll_timeout.h"
-#include "tests/support/write_all.h"
+#include "console/tty/write_all.h"
 
 namespace e2e {
 namespace {
 
-using console::millisecondsUntil;
-using rere::testing::writeAll;
+using console::tty::millisecondsUntil;
+using console::tty::writeAll;
 
 using Clock = std::chrono::steady_clock;
 

@@ -12,6 +12,7 @@
 #include "console/code_page_437.h"
 #include "console/utf8.h"
 #include "tests/support/found_screen.h"
+#include "tests/support/utf8_text.h"
 
 namespace rere::testing {
 
@@ -126,8 +127,8 @@ public:
         const std::string line = next();
         const std::string label = rowLabel(row);
         if (line.rfind(label, 0) != 0 || line.back() != '|') fail("expected row " + label + "...|");
-        const std::u32string cells = console::decodeUtf8(
-            std::string_view(line).substr(label.size(), line.size() - label.size() - 1));
+        const std::u32string cells =
+            decodeUtf8(std::string_view(line).substr(label.size(), line.size() - label.size() - 1));
         if (cells.size() != static_cast<std::size_t>(screenColumns)) {
             fail("row has " + std::to_string(cells.size()) + " cells, not 80");
         }

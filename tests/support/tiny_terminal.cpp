@@ -100,17 +100,20 @@ std::size_t TinyTerminal::glyph(std::string_view bytes, std::size_t i) {
         ADD_FAILURE() << "control byte " << int{lead} << " at byte " << i;
         return i + 1;
     }
-    const std::size_t length = console::utf8CharacterLength(lead);
-    const std::u32string character = console::decodeUtf8(bytes.substr(i, length));
-    const std::optional<std::uint8_t> byte = console::codePage437Byte(character.front());
+    const console::Utf8Character character = console::readUtf8(bytes.substr(i));
+    if (character.kind != console::Utf8Character::Kind::whole) {
+        ADD_FAILURE() << "not UTF-8 at byte " << i;
+        return i + 1;
+    }
+    const std::optional<std::uint8_t> byte = console::codePage437Byte(character.codePoint);
     if (!byte) {
         ADD_FAILURE() << "not a code page 437 glyph: U+" << std::hex
-                      << static_cast<std::uint32_t>(character.front());
+                      << static_cast<std::uint32_t>(character.codePoint);
     }
     cells_[console::cellIndex(cursor.row, cursor.column)] = {byte.value_or('?'), foreground,
                                                              background};
     if (cursor.column < console::screenColumns) ++cursor.column;
-    return i + length;
+    return i + character.length;
 }
 
 }  // namespace rere::testing

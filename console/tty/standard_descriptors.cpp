@@ -1,4 +1,4 @@
-#include "rere/standard_descriptors.h"
+#include "console/tty/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
-namespace rere {
+namespace console::tty {
 namespace {
 
 bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
@@ -39,4 +39,4 @@ bool standardDescriptorsOpen() {
     return true;
 }
 
-}  // namespace rere
+}  // namespace console::tty

@@ -10,20 +10,10 @@
 #include <string_view>
 
 #include "console/text_console.h"
+#include "console/vt/terminal_answers.h"
+#include "console/vt/terminal_family.h"
 
-namespace console {
-
-// Where terminals disagree on a sequence, TERM decides: CSI 23~ and CSI 24~
-// are F11 and F12 in the xterm family but Shift+F1 and Shift+F2 under rxvt
-// and the Linux console.
-enum class TerminalFamily { xterm, rxvt, linuxConsole };
-
-TerminalFamily terminalFamily(std::string_view term);
-
-struct CursorReport {
-    int row = 0;
-    int column = 0;
-};
+namespace console::vt {
 
 class KeyDecoder {
 public:
@@ -90,4 +80,4 @@ private:
     std::optional<int> keyboardFlags_;
 };
 
-}  // namespace console
+}  // namespace console::vt

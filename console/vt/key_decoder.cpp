@@ -1,12 +1,13 @@
-#include "console/tty/key_decoder.h"
+#include "console/vt/key_decoder.h"
 
 #include <cstdint>
 #include <utility>
 
-#include "console/tty/key_sequences.h"
 #include "console/utf8.h"
+#include "console/vt/key_sequences.h"
+#include "console/vt/pc_keyboard.h"
 
-namespace console {
+namespace console::vt {
 namespace {
 
 // Long enough for any key a terminal sends; anything longer is not a key,
@@ -57,36 +58,7 @@ ScannedSequence scanSequence(std::string_view input) {
     return {SequenceState::unfinished, input.size()};
 }
 
-// The length of the UTF-8 character that `lead` starts, or 0 when `lead`
-// starts none (ASCII, continuation bytes, C0, C1, F5 to FF).
-std::size_t utf8Length(std::uint8_t lead) {
-    if (lead >= 0xc2 && lead <= 0xdf) return 2;
-    if (lead >= 0xe0 && lead <= 0xef) return 3;
-    if (lead >= 0xf0 && lead <= 0xf4) return 4;
-    return 0;
-}
-
-// The second byte also rules out overlong forms, surrogates and code
-// points past U+10FFFF.
-bool continuesCharacter(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
-    std::uint8_t lowest = 0x80;
-    std::uint8_t highest = 0xbf;
-    if (index == 1) {
-        if (lead == 0xe0) lowest = 0xa0;
-        if (lead == 0xed) highest = 0x9f;
-        if (lead == 0xf0) lowest = 0x90;
-        if (lead == 0xf4) highest = 0x8f;
-    }
-    return byte >= lowest && byte <= highest;
-}
-
 }  // namespace
-
-TerminalFamily terminalFamily(std::string_view term) {
-    if (term.starts_with("rxvt")) return TerminalFamily::rxvt;
-    if (term.starts_with("linux")) return TerminalFamily::linuxConsole;
-    return TerminalFamily::xterm;
-}
 
 KeyDecoder::KeyDecoder(TerminalFamily family) : family_(family) {}
 
@@ -238,22 +210,20 @@ bool KeyDecoder::takeAnswer(std::string_view sequence) {
 
 std::size_t KeyDecoder::decodeCharacter(std::string_view input, bool final) {
     const std::uint8_t lead = byteAt(input, 0);
-    const std::size_t length = utf8Length(lead);
-    if (length == 0) {
-        keys_.push_back(lead < 0x80 ? plainByteKey(input[0]) : KeyText{input[0]});
+    if (lead < 0x80) {
+        keys_.push_back(plainByteKey(input[0]));
         return 1;
     }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i == input.size() && !final) return 0;
-        if (i == input.size() || !continuesCharacter(lead, i, byteAt(input, i))) {
-            // Not UTF-8 after all: the lead byte is a key of its own and what
-            // follows it is read afresh.
-            keys_.push_back(KeyText{input[0]});
-            return 1;
-        }
+    const Utf8Character character = readUtf8(input);
+    if (character.kind == Utf8Character::Kind::cutShort && !final) return 0;
+    if (character.kind != Utf8Character::Kind::whole) {
+        // Not UTF-8 after all: the lead byte is a key of its own and what
+        // follows it is read afresh.
+        keys_.push_back(KeyText{input[0]});
+        return 1;
     }
-    keys_.push_back(characterKey(utf8CodePoint(input.substr(0, length))));
-    return length;
+    keys_.push_back(characterKey(character.codePoint));
+    return character.length;
 }
 
-}  // namespace console
+}  // namespace console::vt

@@ -12,7 +12,7 @@
 
 #include "console/cell_screen.h"
 
-namespace console {
+namespace console::vt {
 
 struct TerminalStyle {
     bool utf8 = true;        // the locale's character set is UTF-8
@@ -79,4 +79,4 @@ private:
     std::optional<bool> cursorVisible_;
 };
 
-}  // namespace console
+}  // namespace console::vt

@@ -4,7 +4,7 @@
 // input, and rere would wait on itself forever.
 #pragma once
 
-namespace rere {
+namespace console::tty {
 
 // True when standard input and output are open. When either is closed, says
 // so in one line on standard error (if that is open) and returns false. A
@@ -12,4 +12,4 @@ namespace rere {
 // takes its place, so that no later descriptor lands on 2.
 bool standardDescriptorsOpen();
 
-}  // namespace rere
+}  // namespace console::tty

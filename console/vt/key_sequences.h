@@ -1,14 +1,15 @@
 // What the bytes of one key mean once KeyDecoder has cut them out of the
-// input: the tables that map terminal sequences and bytes to PC keys.
+// input: the sequences that each family of terminals sends for a key, and
+// the bytes that stand for keys of their own.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
 #include "console/text_console.h"
-#include "console/tty/key_decoder.h"
+#include "console/vt/terminal_family.h"
 
-namespace console {
+namespace console::vt {
 
 // The PC key of a complete CSI or SS3 sequence, ESC included ("\x1b[1;5D"
 // is Ctrl+Left, "\x1b[99;5u" Ctrl+C), taken with Alt held when `withAlt`
@@ -24,13 +25,6 @@ std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFami
 // for Alt.
 bool isKeyboardProtocolKey(std::string_view sequence);
 
-// The row and column of a complete `CSI row;column R`.
-std::optional<CursorReport> cursorPositionReport(std::string_view sequence);
-
-// The flags of a complete `CSI ? flags u`, the keyboard protocol's answer
-// to its query `CSI ? u`.
-std::optional<int> keyboardFlagsReport(std::string_view sequence);
-
 // The PC key of ESC followed by `byte`, the way terminals send Alt+key.
 // Empty when the PC keyboard has no Alt form of that byte.
 std::optional<KeyText> altKey(char byte);
@@ -38,10 +32,4 @@ std::optional<KeyText> altKey(char byte);
 // The PC key of a single ASCII byte that is not ESC.
 KeyText plainByteKey(char byte);
 
-// The key of a character typed as text: its code page 437 byte. Text is
-// never a control key, so the glyphs of bytes 0 to 31 and 127 (the arrow
-// of byte 27 among them) give, like every character that code page 437
-// lacks, a key that no binding of the program takes.
-KeyText characterKey(char32_t codePoint);
-
-}  // namespace console
+}  // namespace console::vt

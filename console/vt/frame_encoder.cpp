@@ -1,4 +1,4 @@
-#include "console/tty/frame_encoder.h"
+#include "console/vt/frame_encoder.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +9,7 @@
 #include "console/code_page_437.h"
 #include "console/utf8.h"
 
-namespace console {
+namespace console::vt {
 namespace {
 
 // The PC text palette, in PC order: where each colour sits in the
@@ -240,4 +240,4 @@ void FrameEncoder::setCursorVisible(bool visible, std::string& out) {
     cursorVisible_ = visible;
 }
 
-}  // namespace console
+}  // namespace console::vt

@@ -1,0 +1,57 @@
+// The process-wide state of a terminal session: what the session sets up
+// and what its signal handlers read. One per process, because a handler
+// can reach nothing else.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <array>
+#include <exception>
+#include <optional>
+
+#include "console/cell_screen.h"
+#include "console/tty/reset_string.h"
+
+namespace console::tty {
+
+// Where the program's flags stand on the terminal's keyboard protocol
+// stack. Owed: the terminal has the protocol and the next write to it
+// pushes them (the first frame, or the return from a stop that popped
+// them). Pushed: every way out pops them.
+enum KeyboardProtocol : sig_atomic_t { absent, owed, pushed };
+
+struct SessionState {
+    // Set up before the handlers are installed; handlers only read them.
+    int modesFd = -1;
+    int outputFd = -1;
+    // The output terminal opened a second time, non-blocking: see
+    // writeWithoutWaiting() in signal_handlers.cpp.
+    int nonBlockingOutputFd = -1;
+    bool haveModes = false;
+    termios found{};
+    termios raw{};
+    std::array<int, 2> wakePipe{-1, -1};
+
+    // Changed by the program while handlers may run, each a single store.
+    // Two copies of the reset, so a handler never reads the one being
+    // rewritten.
+    std::array<ResetString, 2> resets{};
+    volatile sig_atomic_t currentReset = 0;
+    // The session holds the terminal; cleared once it is put back for good.
+    volatile sig_atomic_t active = 0;
+    volatile sig_atomic_t keyboardProtocol = absent;
+    // Every drawn cell must go out again: after a stop, or a new size.
+    volatile sig_atomic_t repaintOwed = 0;
+
+    // Read and written by the program only.
+    bool inUse = false;
+    std::optional<Position> exitPosition;
+    std::terminate_handler previousTerminate = nullptr;
+    std::array<struct sigaction, NSIG> previousActions{};
+    std::array<bool, NSIG> installed{};
+};
+
+extern SessionState sessionState;
+
+}  // namespace console::tty

@@ -1,0 +1,155 @@
+// Code that runs inside signal handlers.
+//
+// The contract of this file: only async-signal-safe calls (write, poll,
+// tcflush, tcsetattr, tcgetpgrp, getpgrp, sigaction, sigprocmask,
+// sigfillset, sigemptyset, sigaddset, raise), nothing allocated, no locks, errno saved
+// and restored. The state read is sessionState (session_state.h): its
+// descriptors, modes and the prebuilt reset, set up before any handler was
+// installed, and the sig_atomic_t fields, each changed by a single store.
+// Every handler runs with every signal held (the session installs them with
+// a full mask), so no two of them interleave.
+#include "console/tty/signal_handlers.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+
+#include "console/tty/session_state.h"
+#include "console/tty/signals_held.h"
+#include "console/vt/terminal_requests.h"
+
+namespace console::tty {
+namespace {
+
+SessionState& state = sessionState;
+
+// A handler must never wait for the terminal: one that has stopped reading
+// (a stopped emulator, a full queue) would keep the process from ending for
+// as long as it waits. The caller has already dropped what the terminal has
+// not taken, so the reset normally fits. It goes out once through a
+// descriptor of its own with O_NONBLOCK: setting O_NONBLOCK on the
+// inherited descriptor would change the open file it shares with the shell,
+// which would then see failed writes. Without that descriptor (the output
+// is no terminal, or could not be opened again) the reset is written only
+// if poll() says the output takes it now, or it is skipped.
+void writeWithoutWaiting(std::string_view bytes) {
+    int fd = state.nonBlockingOutputFd;
+    if (fd < 0) {
+        pollfd output{state.outputFd, POLLOUT, 0};
+        if (::poll(&output, 1, 0) != 1 || !(output.revents & POLLOUT)) return;
+        fd = state.outputFd;
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// The terminal as it was found. Output the terminal has not taken yet is
+// dropped: the process is leaving or stopping, and that output would only
+// hold the reset back. The program's keyboard flags come off first, as the
+// shell's keys matter most should the write be cut short.
+void putTerminalBack() {
+    if (!state.active) return;
+    ::tcflush(state.outputFd, TCOFLUSH);
+    if (state.keyboardProtocol == pushed) {
+        writeWithoutWaiting(vt::keyboardProtocolPop);
+        state.keyboardProtocol = owed;
+    }
+    writeWithoutWaiting(state.resets[state.currentReset].view());
+    if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
+}
+
+void wakeForRepaint() {
+    state.repaintOwed = 1;
+    const char wake = 'w';
+    [[maybe_unused]] const ssize_t ignored = ::write(state.wakePipe[1], &wake, 1);
+}
+
+// Continued by `bg`: the terminal is the shell's, which reads its modes and
+// prints its prompt; the program takes it again once `fg` continues it in
+// the foreground.
+bool inBackground() {
+    const pid_t foreground = ::tcgetpgrp(state.modesFd >= 0 ? state.modesFd : state.outputFd);
+    return foreground > 0 && foreground != ::getpgrp();
+}
+
+// After a stop. The keyboard flags go back on the stack only where a stop
+// took them off: a stop by SIGSTOP left them there, and a second push would
+// outlive the one pop at the end.
+void takeTerminalAgain() {
+    if (inBackground()) return;
+    if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.raw);
+    if (state.keyboardProtocol == owed) {
+        writeWithoutWaiting(vt::keyboardProtocolPush);
+        state.keyboardProtocol = pushed;
+    }
+    wakeForRepaint();
+}
+
+}  // namespace
+
+// Ends the process by the signal it got, as if no handler had been there.
+// Every signal is held while a handler runs, so the raised one is delivered,
+// to the old action, once this returns; the interrupted code never resumes.
+void onEndingSignal(int signal) {
+    const int savedErrno = errno;
+    putTerminalBack();
+    state.active = 0;
+    ::sigaction(signal, &state.previousActions[signal], nullptr);
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+void onStop(int) {
+    const int savedErrno = errno;
+    putTerminalBack();
+    struct sigaction stopAction {};
+    stopAction.sa_handler = SIG_DFL;
+    ::sigemptyset(&stopAction.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, &stopAction, &ours);
+    sigset_t tstp;
+    ::sigemptyset(&tstp);
+    ::sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);
+    // Here the shell has continued the process.
+    ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    if (state.active) takeTerminalAgain();
+    errno = savedErrno;
+}
+
+// A stop that did not come through SIGTSTP (SIGSTOP) left the terminal as
+// the program had it; the shell may have changed modes and screen since.
+void onContinue(int) {
+    const int savedErrno = errno;
+    if (state.active) takeTerminalAgain();
+    errno = savedErrno;
+}
+
+void onResize(int) {
+    const int savedErrno = errno;
+    wakeForRepaint();
+    errno = savedErrno;
+}
+
+void onTerminate() {
+    {
+        SignalsHeld held;
+        putTerminalBack();
+        state.active = 0;
+    }
+    if (state.previousTerminate) state.previousTerminate();
+    std::abort();
+}
+
+}  // namespace console::tty
