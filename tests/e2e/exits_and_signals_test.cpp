@@ -1,0 +1,348 @@
+// Every way out leaves the terminal as it was found: ESC, the end of the
+// input, a hang-up, every ending signal at any moment, a stop and continue.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "console/tty/default_signal_actions.h"
+#include "console/vt/key_decoder.h"
+
+#include "tests/e2e/rere_on_terminal.h"
+
+namespace e2e {
+namespace {
+
+TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
+    start();
+    ASSERT_TRUE(waitUntilShows("start"));
+    const std::vector<Cell> before = screen().snapshot();
+
+    session().type(escapeKey);
+    const std::optional<int> status = session().waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "still running after ESC";
+    EXPECT_TRUE(exitedWith(status, 0)) << "wait status " << *status;
+    EXPECT_EQ(differences(before, screen().snapshot(), 80), "") << "cells changed by the exit";
+    EXPECT_EQ(screen().cursor(), (CursorState{.row = 23, .column = 1, .visible = true}));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// The end leaves the cursor where a shell's prompt covers neither the box
+// nor the prompt line: where it started if that was under the prompt line,
+// else at the start of the row under it; the same on every way out.
+TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
+    struct Start {
+        int row;
+        int column;
+        CursorState atEnd;
+    };
+    const std::vector<Start> starts = {
+        {10, 40, {23, 1, true}},
+        {23, 30, {23, 30, true}},
+        {24, 80, {24, 80, true}},
+        {25, 7, {25, 7, true}},
+    };
+    enum class WayOut { escOnMenu, escOnPage, signal, endOfPipedInput };
+    const std::vector<std::pair<WayOut, const char*>> waysOut = {
+        {WayOut::escOnMenu, "ESC on the menu"},
+        {WayOut::escOnPage, "ESC on a page"},
+        {WayOut::signal, "SIGTERM"},
+        {WayOut::endOfPipedInput, "end of piped input"},
+    };
+    for (const Start& from : starts) {
+        for (const auto& [way, name] : waysOut) {
+            SCOPED_TRACE(std::string(name) + " after a start at row " + std::to_string(from.row) +
+                         ", column " + std::to_string(from.column));
+            if (way == WayOut::endOfPipedInput) {
+                // Nobody can answer where the cursor is: the start position
+                // is not known.
+                start(withInput(Input::pipe, "c"), from.row, from.column);
+                EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+                EXPECT_TRUE(showsFixture(screen(), "page_c"));
+                EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
+                continue;
+            }
+            start({}, from.row, from.column);
+            ASSERT_TRUE(waitUntilShows("start"));
+            if (way == WayOut::escOnPage) {
+                session().type("c");
+                ASSERT_TRUE(waitUntilShows("page_c"));
+            }
+            const std::vector<Cell> before = screen().snapshot();
+            if (way == WayOut::signal) {
+                ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+                const std::optional<int> status = session().waitForEnd();
+                EXPECT_TRUE(endedBy(status, SIGTERM));
+            } else {
+                session().type(escapeKey);
+                EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+            }
+            EXPECT_EQ(differences(before, screen().snapshot(), 80), "")
+                << "cells changed by the end";
+            EXPECT_EQ(screen().cursor(), from.atEnd);
+        }
+    }
+}
+
+// Every signal whose default action ends the process and that a program
+// can catch. SIGPIPE is not among them, as rere ignores it; nor are the
+// real-time signals the C library keeps for itself, which no program can
+// catch.
+std::vector<int> endingSignals() {
+    std::vector<int> found;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (!console::tty::endsTheProcessByDefault(signal) || signal == SIGKILL ||
+            signal == SIGPIPE) {
+            continue;
+        }
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0) found.push_back(signal);
+    }
+    return found;
+}
+
+std::string signalName(int signal) {
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX)
+        return "RTMIN_" + std::to_string(signal - SIGRTMIN);
+    return ::sigabbrev_np(signal);
+}
+
+// Where in rere's life a signal comes.
+enum class Moment { atRest, startUp, midBurst, duringExit };
+
+std::string_view momentName(Moment moment) {
+    switch (moment) {
+    case Moment::atRest:
+        return "at rest";
+    case Moment::startUp:
+        return "during the start";
+    case Moment::midBurst:
+        return "during a burst of keys";
+    case Moment::duringExit:
+        return "during the exit";
+    }
+    return "";
+}
+
+// The seed of the run's random choices: GoogleTest's --gtest_random_seed
+// when one is given, else one of its range picked afresh.
+unsigned runSeed() {
+    static const unsigned seed = [] {
+        const int given = GTEST_FLAG_GET(random_seed);
+        if (given != 0) return static_cast<unsigned>(given);
+        std::random_device device;
+        return std::uniform_int_distribution<unsigned>{1, 99999}(device);
+    }();
+    return seed;
+}
+
+// Whatever the moment, the terminal goes back as found, then the process
+// dies by the signal it got, as it would have without rere's handlers. A
+// signal during the exit may also come too late and find it already gone.
+class RereEndedBySignal : public RereOnTerminal, public ::testing::WithParamInterface<int> {
+protected:
+    void sendAt(Moment moment) {
+        const int signal = GetParam();
+        std::string when;
+        start();
+        switch (moment) {
+        case Moment::atRest:
+            ASSERT_TRUE(waitUntilShows("start"));
+            break;
+        case Moment::startUp: {
+            // The session and the first frame come within the first
+            // few milliseconds.
+            const std::chrono::milliseconds delay{pick(0, 15)};
+            when = std::to_string(delay.count()) + " ms after the start";
+            session().pumpUntil([] { return false; }, delay);
+            break;
+        }
+        case Moment::midBurst: {
+            ASSERT_TRUE(waitUntilShows("start"));
+            const int keys = pick(1, 16);
+            when = "after " + std::to_string(keys) + " keys";
+            for (int key = 0; key < keys; ++key) {
+                session().type(key % 2 == 0 ? "c" : " ");
+                std::this_thread::sleep_for(300us);
+            }
+            break;
+        }
+        case Moment::duringExit: {
+            ASSERT_TRUE(waitUntilShows("start"));
+            // Around the moment the lone ESC is decided and rere ends.
+            const std::chrono::microseconds delay = console::vt::KeyDecoder::escapeTimeout +
+                                                    std::chrono::microseconds{pick(-3000, 3000)};
+            when = std::to_string(delay.count()) + " us after ESC";
+            session().type(escapeKey);
+            std::this_thread::sleep_for(delay);
+            break;
+        }
+        }
+        SCOPED_TRACE(std::string(momentName(moment)) + ", " + when + "; replay with " +
+                     "--gtest_random_seed=" + std::to_string(runSeed()));
+        if (::kill(session().pid(), signal) != 0) {
+            ASSERT_TRUE(errno == ESRCH && moment == Moment::duringExit) << ::strerror(errno);
+        }
+        const std::optional<int> status = session().waitForEnd();
+        ASSERT_TRUE(status.has_value()) << "still running after " << ::strsignal(signal);
+        const bool endedBySignal = endedBy(status, signal);
+        const bool endedBefore = moment == Moment::duringExit && exitedWith(status, 0);
+        EXPECT_TRUE(endedBySignal || endedBefore) << "wait status " << *status;
+        EXPECT_EQ(session().modes(), session().modesAtStart());
+        EXPECT_TRUE(screen().cursor().visible);
+        if (moment == Moment::atRest) {
+            EXPECT_TRUE(showsFixture(screen(), "start"));
+        }
+    }
+
+private:
+    int pick(int least, int most) { return std::uniform_int_distribution{least, most}(random_); }
+
+    // Each signal's moments come from the run's seed and the signal alone,
+    // so that one test run again with the seed printed meets the same ones.
+    std::seed_seq seeds_{runSeed(), static_cast<unsigned>(GetParam())};
+    std::mt19937 random_{seeds_};
+};
+
+TEST_P(RereEndedBySignal, RestoresTheTerminalAndEndsByThatSignal) {
+    for (Moment moment : {Moment::atRest, Moment::startUp, Moment::midBurst, Moment::duringExit}) {
+        sendAt(moment);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, RereEndedBySignal, ::testing::ValuesIn(endingSignals()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return signalName(info.param);
+                         });
+
+TEST_F(RereOnTerminal, SignalsTheParentIgnoredStayIgnored) {
+    Launch launch;
+    launch.ignoredSignals = {SIGHUP, SIGUSR1};
+    start(std::move(launch));
+    ASSERT_TRUE(waitUntilShows("start"));
+    ASSERT_EQ(::kill(session().pid(), SIGHUP), 0);
+    ASSERT_EQ(::kill(session().pid(), SIGUSR1), 0);
+    // The signals are delivered before rere gets to the key.
+    session().type("c");
+    ASSERT_TRUE(waitUntilShows("page_c")) << "gone after an ignored signal";
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// A terminal that has stopped reading (a stopped emulator, flow control)
+// leaves rere waiting in a write; a signal still ends it at once.
+TEST_F(RereOnTerminal, SignalEndsRereWhileTheTerminalDoesNotRead) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalName(signal));
+        start();
+        ASSERT_TRUE(waitUntilShows("start"));
+        ASSERT_TRUE(blockOutput()) << "rere kept reading keys";
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(::kill(session().pid(), signal), 0);
+        const std::optional<int> status = session().waitForEndWithoutReading();
+        const auto took = std::chrono::steady_clock::now() - sent;
+        ASSERT_TRUE(status.has_value()) << "still running while the terminal does not read";
+        std::printf("%s ended rere %.1f ms after it was sent\n", signalName(signal).c_str(),
+                    std::chrono::duration<double, std::milli>(took).count());
+        EXPECT_TRUE(endedBy(status, signal)) << "wait status " << *status;
+        EXPECT_EQ(session().modes(), session().modesAtStart());
+        // What the terminal finds once it reads again ends with the reset.
+        session().waitForEnd();
+        EXPECT_TRUE(screen().cursor().visible);
+    }
+}
+
+TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell) {
+    start();
+    ASSERT_TRUE(waitUntilShows("start"));
+    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); }))
+        << "SIGTSTP did not stop it";
+    EXPECT_TRUE(session().pumpUntil([&] {
+        return session().modes() == session().modesAtStart() && screen().cursor().visible;
+    })) << "the terminal is not back to its modes and a visible cursor while stopped";
+
+    // Whatever ran meanwhile wiped the screen.
+    screen().feed("\x1b[0m\x1b[2J");
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(waitUntilShows("start")) << "no repaint after SIGCONT";
+    EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
+        << "raw mode not taken again";
+    EXPECT_TRUE(showsFixture(screen(), "start", {.cells = Cells::drawn}));
+    EXPECT_FALSE(screen().cursor().visible);
+    EXPECT_EQ(screen().text(1, 1, 20), std::string(20, ' ')) << "painted more than it drew";
+
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// Continued by `bg`, the program leaves the terminal to the shell: modes,
+// screen and keyboard as the stop left them, until `fg` continues it in the
+// foreground.
+TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
+    start();
+    ASSERT_TRUE(waitUntilShows("start"));
+    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); }))
+        << "SIGTSTP did not stop it";
+    session().moveToBackground();
+    ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
+    const std::size_t writtenWhileStopped = session().bytesWritten();
+
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return !session().stopped(); })) << "not continued";
+    session().pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(session().modes(), session().modesAtStart()) << "raw mode taken in the background";
+    EXPECT_EQ(session().bytesWritten(), writtenWhileStopped) << "painted in the background";
+
+    session().moveToForeground();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
+    screen().feed("\x1b[0m\x1b[2J");
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(waitUntilShows("start")) << "no repaint after the continue in the foreground";
+    EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
+        << "raw mode not taken again";
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// A terminal that went away is a failure, even where its SIGHUP is ignored.
+TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP not ignored");
+        Launch launch;
+        if (ignored) launch.ignoredSignals = {SIGHUP};
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows("start"));
+        session().hangUp();
+        const std::optional<int> status = session().waitForEnd(5s);
+        ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
+        if (ignored) {
+            EXPECT_TRUE(exitedWith(status, 1)) << "wait status " << *status;
+        } else {
+            EXPECT_TRUE(endedBy(status, SIGHUP)) << "wait status " << *status;
+        }
+    }
+}
+
+TEST_F(RereOnTerminal, InputThatIsNotATerminalEndsWithStatusZeroAtItsEnd) {
+    start(withInput(Input::devNull));
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_TRUE(showsFixture(screen(), "start"));
+    EXPECT_TRUE(screen().cursor().visible);
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+}  // namespace
+}  // namespace e2e

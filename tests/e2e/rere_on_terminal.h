@@ -1,0 +1,125 @@
+// The fixture every end-to-end test starts from: the rere binary on a
+// pseudo-terminal whose screen is prefilled with the found screen, seen
+// through a terminal emulator, and the checks the tests share.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/pty_session.h"
+#include "tests/e2e/shows_fixture.h"
+#include "tests/e2e/vterm_screen.h"
+
+namespace e2e {
+
+// Readable failure messages for the harness's records.
+inline void PrintTo(const TerminalModes& modes, std::ostream* out) {
+    *out << std::hex << "{iflag " << modes.input << ", oflag " << modes.output << ", cflag "
+         << modes.control << ", lflag " << modes.local << std::dec << ", VMIN "
+         << int(modes.characters[VMIN]) << ", VTIME " << int(modes.characters[VTIME]) << "}";
+}
+
+inline void PrintTo(const CursorState& cursor, std::ostream* out) {
+    *out << "{row " << cursor.row << ", column " << cursor.column
+         << (cursor.visible ? ", visible}" : ", hidden}");
+}
+
+inline std::string differences(const std::vector<Cell>& before, const std::vector<Cell>& after,
+                               int columns) {
+    std::string found;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        found += " " + std::to_string(i / columns + 1) + "," + std::to_string(i % columns + 1);
+        if (found.size() > 60) break;
+    }
+    return found;
+}
+
+inline bool exitedWith(std::optional<int> status, int code) {
+    return status && *status >= 0 && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+inline bool endedBy(std::optional<int> status, int signal) {
+    return status && *status >= 0 && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
+}
+
+inline bool oneLine(const std::string& text) {
+    return text.ends_with("\n") && text.find('\n') == text.size() - 1;
+}
+
+inline Launch withInput(Input input, std::string pipedInput = {}) {
+    Launch launch;
+    launch.input = input;
+    launch.pipedInput = std::move(pipedInput);
+    return launch;
+}
+
+inline Launch ofSize(int rows, int columns) {
+    Launch launch;
+    launch.rows = rows;
+    launch.columns = columns;
+    return launch;
+}
+
+inline constexpr std::string_view escapeKey = "\x1b";
+inline constexpr std::string_view pageUpKey = "\x1b[5~";
+inline constexpr std::string_view f7Key = "\x1b[18~";
+inline constexpr std::string_view upKey = "\x1b[A";
+inline constexpr std::string_view ctrlCKey = "\x03";
+
+class RereOnTerminal : public ::testing::Test {
+protected:
+    // Prefills a screen of the launch's size, puts its cursor at `cursorRow`,
+    // `cursorColumn` and starts rere on it.
+    void start(Launch launch = {}, int cursorRow = 3, int cursorColumn = 10) {
+        session_.reset();
+        screen_ = std::make_unique<VtermScreen>(launch.rows, launch.columns);
+        prefillFoundScreen(*screen_, cursorRow, cursorColumn);
+        session_ = std::make_unique<PtySession>(*screen_, RERE_BINARY, std::move(launch));
+    }
+
+    // Until the cells the program draws show as in the fixture.
+    bool waitUntilShows(std::string_view fixture) {
+        return session_->pumpUntil(
+            [&] { return bool(showsFixture(*screen_, fixture, {.cells = Cells::drawn})); }, 5s);
+    }
+
+    bool waitUntilTitle(std::string_view title) {
+        const int last = 22 + static_cast<int>(title.size());
+        return session_->pumpUntil([&] { return screen_->text(8, 23, last) == title; });
+    }
+
+    // Types keys that each redraw the box, without reading what rere
+    // writes, until rere stops taking the keys: its write waits for the
+    // terminal.
+    bool blockOutput() {
+        const auto giveUp = std::chrono::steady_clock::now() + 5s;
+        for (int key = 0; std::chrono::steady_clock::now() < giveUp; ++key) {
+            session_->type(key % 2 == 0 ? "c" : " ");
+            std::this_thread::sleep_for(1ms);
+            const int waiting = session_->unreadInput();
+            if (waiting == 0) continue;
+            std::this_thread::sleep_for(200ms);
+            if (session_->unreadInput() >= waiting) return true;
+        }
+        return false;
+    }
+
+    VtermScreen& screen() { return *screen_; }
+    PtySession& session() { return *session_; }
+
+private:
+    std::unique_ptr<VtermScreen> screen_;
+    std::unique_ptr<PtySession> session_;
+};
+
+}  // namespace e2e
