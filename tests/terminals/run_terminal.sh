@@ -123,11 +123,16 @@ start_x_terminal() {
     terminal_alive() { kill -0 "$terminal_pid" 2>/dev/null; }
     press() {
         local name
-        # With no window manager, the keys go to the window under the
-        # pointer: it enters the window once that is up, before the first key.
-        if [[ -z ${pointer_in_window-} ]]; then
-            xdotool mousemove 1270 1010 mousemove 200 200 || return 1
-            pointer_in_window=1
+        # No window manager gives the window the focus: before the first
+        # key, once the window is up, the pointer enters it and it is
+        # focused (alacritty takes Alt only from a window so focused).
+        if [[ -z ${focused-} ]]; then
+            local root window
+            root=$(xdotool search --maxdepth 0 --name '')
+            window=$(xdotool search --maxdepth 1 --onlyvisible --name '' | grep -vx "$root" | head -n1)
+            [[ -n $window ]] || return 1
+            xdotool mousemove 1270 1010 mousemove 200 200 windowfocus --sync "$window" || return 1
+            focused=1
         fi
         case $1 in
             PgUp) name=Prior ;;

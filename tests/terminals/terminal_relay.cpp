@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -98,6 +99,20 @@ public:
         winsize size{};
         ::ioctl(fd_, TIOCGWINSZ, &size);
         return size;
+    }
+
+    // The window's size once it is 80x25, or as it is after a few seconds:
+    // some terminals start at another size and take theirs a moment later
+    // (foot, once it knows the output's DPI).
+    winsize settledSize() const {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        winsize now = size();
+        while ((now.ws_col != 80 || now.ws_row != 25) &&
+               std::chrono::steady_clock::now() < deadline) {
+            ::poll(nullptr, 0, 50);
+            now = size();
+        }
+        return now;
     }
 
     void write(std::string_view bytes) const { rere::testing::writeAll(fd_, bytes); }
@@ -269,20 +284,17 @@ private:
         for (const Step& step : steps) {
             const std::size_t typedBefore = session.relayedInput().size();
             keys_.press(step.key);
-            if (!waitFor(session, screen, step.key, step.fixture,
-                         allCells ? Cells::all : Cells::drawn)) {
-                return;
-            }
-            report_.note("  " + std::string(step.key) + " sent " +
-                         visible(std::string_view(session.relayedInput()).substr(typedBefore)));
+            const bool shown = waitFor(session, screen, step.key, step.fixture,
+                                       allCells ? Cells::all : Cells::drawn);
+            noteSent(step.key, session, typedBefore);
+            if (!shown) return;
         }
 
         const std::vector<e2e::Cell> beforeEsc = screen.snapshot();
         const std::size_t typedBefore = session.relayedInput().size();
         keys_.press("Escape");
         const std::optional<int> status = session.waitForEnd(patience);
-        report_.note("  Escape sent " +
-                     visible(std::string_view(session.relayedInput()).substr(typedBefore)));
+        noteSent("Escape", session, typedBefore);
         if (!report_.check(status.has_value(), "still running after Escape")) return;
         report_.check(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
                       "ended with wait status " + std::to_string(*status));
@@ -310,6 +322,11 @@ private:
         std::size_t count = 0;
         while (environ[count] != nullptr) ++count;
         return count;
+    }
+
+    void noteSent(std::string_view key, const e2e::PtySession& session, std::size_t typedBefore) {
+        const std::string_view sent = std::string_view(session.relayedInput()).substr(typedBefore);
+        report_.note("  " + std::string(key) + " sent " + visible(sent));
     }
 
     static std::string flagsText(const std::optional<int>& flags) {
@@ -347,11 +364,15 @@ int main(int argc, char** argv) {
         try {
             const RealTerminal terminal;
             const KeyPresser keys(argv[2]);
-            const winsize size = terminal.size();
+            const winsize size = terminal.settledSize();
             report.note("window: " + std::to_string(size.ws_col) + "x" +
                         std::to_string(size.ws_row));
             const std::string attributes = terminal.ask("");
             const bool hasProtocol = keyboardFlags(terminal.ask(keyboardFlagsQuery)).has_value();
+            for (const char* name : {"TERM", "COLORTERM"}) {
+                const char* value = std::getenv(name);
+                report.note(std::string(name) + ": " + (value ? value : "(unset)"));
+            }
             report.note("primary attributes: " + visible(attributes));
             report.note(std::string("keyboard protocol: ") + (hasProtocol ? "yes" : "no"));
             if (report.check(size.ws_col == 80 && size.ws_row == 25, "the window is not 80x25")) {
