@@ -213,14 +213,18 @@ struct Step {
 };
 
 // A page, Alt+letter and Ctrl+C back to the menu (so neither was taken for
-// ESC nor for the letter alone), F7, PgUp and the whole walkthrough. Each
-// screen differs from the one before, so each wait sees its own key's work.
+// ESC nor for the letter alone), F7, Home (whose sequence differs most
+// between terminal families), PgUp and the whole walkthrough. Each screen
+// differs from the one before, so each wait sees its own key's work; each
+// page is opened from the menu, as its fixture was.
 // clang-format off
 constexpr Step steps[] = {
     {"c",      "page_c"},
     {"alt+a",  "start"},
     {"F7",     "page_a"},
     {"ctrl+c", "start"},
+    {"Home",   "page_g"},
+    {"space",  "start"},
     {"PgUp",   "walkthrough_1"},
     {"space",  "walkthrough_2"},
     {"space",  "walkthrough_3"},
