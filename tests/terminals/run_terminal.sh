@@ -48,7 +48,10 @@ fail() {
     for log in "$work"/*.log; do
         [[ -s $log ]] && { echo "--- $(basename "$log")" >&2; tail -n 15 "$log" >&2; }
     done
-    [[ -s $report ]] && cat "$report" >&2
+    if [[ -s $work/report ]]; then
+        cp "$work/report" "$report"
+        cat "$report" >&2
+    fi
     exit 1
 }
 
@@ -83,7 +86,8 @@ start_xvfb() {
         >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=:$(head -n1 "$work/display")
+    DISPLAY=:$(head -n1 "$work/display")
+    export DISPLAY
 }
 
 start_x_terminal() {
@@ -142,9 +146,9 @@ start_x_terminal() {
     }
 }
 
-# sway refuses to run as root: it, foot and everything in foot run as nobody.
-as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; }
-
+# sway refuses to run as root, so it runs as nobody; its clients (foot,
+# the relay in foot and wtype) need only its socket and run as they are,
+# so that nobody need not be able to read the build tree.
 start_foot() {
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -156,7 +160,8 @@ default_border none
 for_window [app_id="foot"] floating enable, move position 0 0
 EOF
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        as_nobody sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
+        setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+        sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
     pids+=($!)
     socket() { compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null; }
     wait_for 20 socket || fail "sway did not start"
@@ -164,20 +169,20 @@ EOF
     export WAYLAND_DISPLAY
     # A keyboard that stays on the seat: without it each wtype adds one and
     # removes it again, and foot loses keys.
-    as_nobody wtype -s 3600000 >"$work/wtype.log" 2>&1 &
+    wtype -s 3600000 >"$work/wtype.log" 2>&1 &
     pids+=($!)
-    as_nobody foot --config=/dev/null --window-size-chars=80x25 -- "${inner[@]}" \
+    foot --config=/dev/null --window-size-chars=80x25 -- "${inner[@]}" \
         >"$work/terminal.log" 2>&1 &
     pids+=($!)
     terminal_pid=$!
     terminal_alive() { kill -0 "$terminal_pid" 2>/dev/null; }
     press() {
         case $1 in
-            alt+a) as_nobody wtype -M alt -k a -m alt ;;
-            ctrl+c) as_nobody wtype -M ctrl -k c -m ctrl ;;
-            PgUp) as_nobody wtype -k Prior ;;
-            c) as_nobody wtype c ;;
-            *) as_nobody wtype -k "$1" ;;
+            alt+a) wtype -M alt -k a -m alt ;;
+            ctrl+c) wtype -M ctrl -k c -m ctrl ;;
+            PgUp) wtype -k Prior ;;
+            c) wtype c ;;
+            *) wtype -k "$1" ;;
         esac
     }
 }
@@ -211,10 +216,7 @@ start_tmux() {
 
 case $terminal in
     xterm | urxvt | st | kitty | alacritty | xfce4-terminal | konsole | mlterm) start_x_terminal ;;
-    foot)
-        chown nobody:nogroup "$work"
-        start_foot
-        ;;
+    foot) start_foot ;;
     tmux | screen) start_tmux ;;
     *)
         echo "$0: no such terminal here: $terminal" >&2
