@@ -234,11 +234,11 @@ constexpr Step steps[] = {
 
 struct Run {
     const char* name;
+    // Where the cursor is when rere starts; on the last row rere scrolls
+    // first, and the keys' screens are then compared only in the cells it
+    // draws, as their fixtures were drawn over the screen unscrolled.
     int row;
     int column;
-    // The first screen; the keys' screens are compared in the cells rere
-    // draws, and in all of them when the first screen is "start".
-    const char* firstScreen;
     CursorState atEnd;
     bool shellPushedFlags;
 };
@@ -282,14 +282,15 @@ private:
         launch.realTerminal = terminal_.fd();
         e2e::PtySession session(screen, rere_, std::move(launch));
 
-        const bool allCells = std::string_view(run.firstScreen) == "start";
-        if (!waitFor(session, screen, "the first screen", run.firstScreen, Cells::all)) return;
+        const bool scrolls = run.row == screen.rows();
+        const char* firstScreen = scrolls ? "start_scrolled" : "start";
+        if (!waitFor(session, screen, "the start", firstScreen, Cells::all)) return;
         report_.note("  answers to rere's queries: " + visible(session.relayedInput()));
         for (const Step& step : steps) {
             const std::size_t typedBefore = session.relayedInput().size();
             keys_.press(step.key);
             const bool shown = waitFor(session, screen, step.key, step.fixture,
-                                       allCells ? Cells::all : Cells::drawn);
+                                       scrolls ? Cells::drawn : Cells::all);
             noteSent(step.key, session, typedBefore);
             if (!shown) return;
         }
@@ -381,11 +382,10 @@ int main(int argc, char** argv) {
             report.note(std::string("keyboard protocol: ") + (hasProtocol ? "yes" : "no"));
             if (report.check(size.ws_col == 80 && size.ws_row == 25, "the window is not 80x25")) {
                 Relay relay(argv[1], terminal, keys, report);
-                relay.run({"mid-screen", 12, 30, "start", {23, 1, true}, false});
-                relay.run({"on row 25", 25, 1, "start_scrolled", {25, 1, true}, false});
+                relay.run({"mid-screen", 12, 30, {23, 1, true}, false});
+                relay.run({"on row 25", 25, 1, {25, 1, true}, false});
                 if (hasProtocol) {
-                    relay.run(
-                        {"mid-screen, flags pushed first", 12, 30, "start", {23, 1, true}, true});
+                    relay.run({"mid-screen, flags pushed first", 12, 30, {23, 1, true}, true});
                 }
             }
         } catch (const std::exception& error) {
