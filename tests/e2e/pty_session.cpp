@@ -257,10 +257,10 @@ bool PtySession::pumpUntil(const std::function<bool()>& done, std::chrono::milli
         int timeout = millisecondsUntil(deadline);
         if (timeout == 0) return false;
         if (!delayedAnswers_.empty()) timeout = std::min(timeout, millisecondsUntil(answersDue_));
+        // Without a real terminal, its descriptor of -1 is one poll() skips.
         std::array<pollfd, 3> watched{
             {{master_, POLLIN, 0}, {events_, POLLIN, 0}, {realTerminal_, POLLIN, 0}}};
-        const nfds_t count = realTerminal_ >= 0 ? 3 : 2;
-        const int ready = ::poll(watched.data(), count, timeout);
+        const int ready = ::poll(watched.data(), watched.size(), timeout);
         if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
         if (ready <= 0) continue;
         if (watched[0].revents & POLLIN) readTerminal();

@@ -104,8 +104,7 @@ Cell VtermScreen::cell(int row, int column) const {
 
 std::string VtermScreen::text(int row, int first, int last) const {
     std::string shown;
-    for (int column = first; column <= last; ++column)
-        console::appendUtf8(shown, cell(row, column).glyph);
+    for (int column = first; column <= last; ++column) console::appendUtf8(shown, cell(row, column).glyph);
     return shown;
 }
 
