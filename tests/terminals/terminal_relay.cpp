@@ -284,8 +284,9 @@ private:
 
         const bool scrolls = run.row == screen.rows();
         const char* firstScreen = scrolls ? "start_scrolled" : "start";
-        if (!waitFor(session, screen, "the start", firstScreen, Cells::all)) return;
+        const bool started = waitFor(session, screen, "the start", firstScreen, Cells::all);
         report_.note("  answers to rere's queries: " + visible(session.relayedInput()));
+        if (!started) return;
         for (const Step& step : steps) {
             const std::size_t typedBefore = session.relayedInput().size();
             keys_.press(step.key);
