@@ -74,9 +74,11 @@ rm -f "$report"
 mkdir -p "$(dirname "$report")"
 
 # Each terminal gets a home of its own, so no configuration of this
-# machine's user reaches it.
-export HOME=$work/home
+# machine's user reaches it, and a runtime folder of its own, so that the
+# sockets it makes there (alacritty's, Qt's) go with the work folder.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset TERM COLORTERM TMUX STY WAYLAND_DISPLAY DISPLAY
 inner=("$relay" "$rere" "$keys" "$work/report")
@@ -150,8 +152,6 @@ start_x_terminal() {
 # the relay in foot and wtype) need only its socket and run as they are,
 # so that nobody need not be able to read the build tree.
 start_foot() {
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
     chown nobody:nogroup "$XDG_RUNTIME_DIR" "$HOME"
     cat >"$work/sway.conf" <<'EOF'
 xwayland disable
