@@ -6,6 +6,17 @@
 # find_package names what is missing.
 
 set(_rere_test_packages libgtest-dev libvterm-dev pkg-config)
+# The real-terminal matrix also needs the terminals and what runs them.
+if(RERE_TERMINAL_MATRIX)
+  include(${CMAKE_CURRENT_LIST_DIR}/../tests/terminals/terminals.cmake)
+  set(_rere_terminals ${RERE_TERMINALS})
+  while(_rere_terminals)
+    list(POP_FRONT _rere_terminals _rere_terminal _rere_package)
+    list(APPEND _rere_test_packages ${_rere_package})
+  endwhile()
+  list(APPEND _rere_test_packages ${RERE_TERMINAL_TOOLS})
+  list(REMOVE_DUPLICATES _rere_test_packages)
+endif()
 # The compiler and make, unless another compiler or generator was chosen.
 if(NOT DEFINED CMAKE_CXX_COMPILER AND NOT DEFINED ENV{CXX})
   list(APPEND _rere_test_packages g++)

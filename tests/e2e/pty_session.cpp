@@ -156,9 +156,10 @@ void giveForeground(int) { ::tcsetpgrp(STDIN_FILENO, launchedProgram); }
 
 PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
     : screen_(screen),
-      answersQueries_(launch.answersQueries),
+      answersQueries_(launch.answersQueries && launch.realTerminal < 0),
       answersKeyboardFlagsQuery_(launch.answersKeyboardFlagsQuery),
-      answerDelay_(launch.answerDelay) {
+      answerDelay_(launch.answerDelay),
+      realTerminal_(launch.realTerminal) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(launch.rows);
     size.ws_col = static_cast<unsigned short>(launch.columns);
@@ -256,12 +257,15 @@ bool PtySession::pumpUntil(const std::function<bool()>& done, std::chrono::milli
         int timeout = millisecondsUntil(deadline);
         if (timeout == 0) return false;
         if (!delayedAnswers_.empty()) timeout = std::min(timeout, millisecondsUntil(answersDue_));
-        std::array<pollfd, 2> watched{{{master_, POLLIN, 0}, {events_, POLLIN, 0}}};
+        // Without a real terminal, its descriptor of -1 is one poll() skips.
+        std::array<pollfd, 3> watched{
+            {{master_, POLLIN, 0}, {events_, POLLIN, 0}, {realTerminal_, POLLIN, 0}}};
         const int ready = ::poll(watched.data(), watched.size(), timeout);
         if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
         if (ready <= 0) continue;
         if (watched[0].revents & POLLIN) readTerminal();
         if (watched[1].revents != 0) readEvents();
+        if (watched[2].revents != 0) readRealTerminal();
     }
 }
 
@@ -310,6 +314,7 @@ void PtySession::readTerminal() {
     const std::string_view read{bytes, static_cast<std::size_t>(count)};
     const std::size_t readStart = transcript_.size();
     transcript_ += read;
+    if (realTerminal_ >= 0) writeAll(realTerminal_, read);
     std::string answers;
     std::size_t fed = 0;
     if (answersKeyboardFlagsQuery_) {
@@ -326,6 +331,14 @@ void PtySession::readTerminal() {
     screen_.feed(read.substr(fed));
     answers += screen_.takeAnswers();
     passAnswers(std::move(answers));
+}
+
+void PtySession::readRealTerminal() {
+    char bytes[4096];
+    const ssize_t count = ::read(realTerminal_, bytes, sizeof bytes);
+    if (count <= 0) throw std::runtime_error("the real terminal is gone");
+    relayedInput_.append(bytes, static_cast<std::size_t>(count));
+    type({bytes, static_cast<std::size_t>(count)});
 }
 
 void PtySession::passAnswers(std::string answers) {

@@ -50,6 +50,12 @@ struct Launch {
     std::chrono::milliseconds answerDelay{0};
     // Signals the program starts with ignored, as under nohup.
     std::vector<int> ignoredSignals;
+    // A real terminal to stand between the user and the program, open for
+    // reading and writing: while the session pumps, every byte the program
+    // writes goes to it unchanged as well as to the screen, and every byte
+    // it sends (its answers to queries, its keys) is typed to the program.
+    // The screen's own answers are then dropped.
+    int realTerminal = -1;
 };
 
 // The terminal's modes as tcgetattr reports them, field by field (the
@@ -121,9 +127,12 @@ public:
     // Every byte the program has written to the terminal so far, as written.
     const std::string& transcript() const { return transcript_; }
     std::size_t bytesWritten() const { return transcript_.size(); }
+    // Every byte the real terminal has sent the program so far.
+    const std::string& relayedInput() const { return relayedInput_; }
 
 private:
     void readTerminal();
+    void readRealTerminal();
     void readEvents();
     void passAnswers(std::string answers);
     void passDueAnswers();
@@ -140,6 +149,8 @@ private:
     bool answersQueries_;
     bool answersKeyboardFlagsQuery_;
     std::chrono::milliseconds answerDelay_;
+    int realTerminal_;
+    std::string relayedInput_;
     // Answers on their way back, and when they arrive.
     std::string delayedAnswers_;
     std::chrono::steady_clock::time_point answersDue_{};

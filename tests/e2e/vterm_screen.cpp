@@ -140,21 +140,25 @@ std::vector<Cell> VtermScreen::snapshot() const {
     return cells;
 }
 
-void prefillFoundScreen(VtermScreen& screen, int cursorRow, int cursorColumn) {
+std::string foundScreenBytes(int rows, int columns, int cursorRow, int cursorColumn) {
     char command[32];
     std::snprintf(command, sizeof command, "\x1b[0;%d;%dm", 30 + foundAnsiForeground,
                   40 + foundAnsiBackground);
     std::string bytes = command;
-    for (int row = 1; row <= screen.rows(); ++row) {
+    for (int row = 1; row <= rows; ++row) {
         std::snprintf(command, sizeof command, "\x1b[%d;1H", row);
         bytes += command;
-        for (int column = 1; column <= screen.columns(); ++column) {
+        for (int column = 1; column <= columns; ++column) {
             bytes += rere::testing::foundGlyph(row, column);
         }
     }
     std::snprintf(command, sizeof command, "\x1b[0m\x1b[%d;%dH", cursorRow, cursorColumn);
     bytes += command;
-    screen.feed(bytes);
+    return bytes;
+}
+
+void prefillFoundScreen(VtermScreen& screen, int cursorRow, int cursorColumn) {
+    screen.feed(foundScreenBytes(screen.rows(), screen.columns(), cursorRow, cursorColumn));
 }
 
 }  // namespace e2e

@@ -84,10 +84,13 @@ private:
     bool cursorVisible_ = true;
 };
 
-// Paints every cell of `screen` with the found screen's letters in its
-// green on blue (tests/support/found_screen.h), and puts the cursor at
-// `cursorRow`, `cursorColumn` with the attributes reset: the screen a
-// program finds when it starts.
+// What paints every cell of a screen of `rows` and `columns` with the found
+// screen's letters in its green on blue (tests/support/found_screen.h), and
+// puts the cursor at `cursorRow`, `cursorColumn` with the attributes reset:
+// the screen a program finds when it starts.
+std::string foundScreenBytes(int rows, int columns, int cursorRow, int cursorColumn);
+
+// Feeds `screen` the found screen's bytes.
 void prefillFoundScreen(VtermScreen& screen, int cursorRow, int cursorColumn);
 
 }  // namespace e2e

@@ -96,8 +96,13 @@ std::string colorRow(const CellScreen& screen, int row, const std::map<ColorPair
 }
 
 std::string describe(const Cell& cell) {
-    return "'" + glyphText(cell.glyph) + "' (" + std::to_string(cell.glyph) + ") " +
-           std::to_string(cell.foreground) + "/" + std::to_string(cell.background);
+    // Appended rather than added to a literal: g++ 12 at -O2 takes
+    // "'" + std::string for an overlapping copy (a false -Wrestrict).
+    std::string text = "'";
+    text += glyphText(cell.glyph);
+    text += "' (" + std::to_string(cell.glyph) + ") " + std::to_string(cell.foreground) + "/" +
+            std::to_string(cell.background);
+    return text;
 }
 
 std::map<ColorPair, char> knownMarks() {
