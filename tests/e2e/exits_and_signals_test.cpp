@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <string.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/tty/default_signal_actions.h"
 #include "console/vt/key_decoder.h"
 
+#include "tests/e2e/ending_signals.h"
 #include "tests/e2e/rere_on_terminal.h"
 
 namespace e2e {
@@ -90,23 +91,6 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
             EXPECT_EQ(screen().cursor(), from.atEnd);
         }
     }
-}
-
-// Every signal whose default action ends the process and that a program
-// can catch. SIGPIPE is not among them, as rere ignores it; nor are the
-// real-time signals the C library keeps for itself, which no program can
-// catch.
-std::vector<int> endingSignals() {
-    std::vector<int> found;
-    for (int signal = 1; signal < NSIG; ++signal) {
-        if (!console::tty::endsTheProcessByDefault(signal) || signal == SIGKILL ||
-            signal == SIGPIPE) {
-            continue;
-        }
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) == 0) found.push_back(signal);
-    }
-    return found;
 }
 
 std::string signalName(int signal) {
@@ -222,6 +206,18 @@ INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, RereEndedBySignal, ::testing::Values
                          [](const ::testing::TestParamInfo<int>& info) {
                              return signalName(info.param);
                          });
+
+// The cases above come from asking the kernel; a probe that found nothing
+// would leave the suite green with no signal tried.
+TEST(EndingSignals, HoldTheSignalsThatEndEveryProcessAndNoneThatStopsOrIsIgnored) {
+    const std::vector<int> found = endingSignals();
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGUSR1, SIGRTMAX}) {
+        EXPECT_NE(std::find(found.begin(), found.end(), signal), found.end()) << signalName(signal);
+    }
+    for (int signal : {SIGCHLD, SIGWINCH, SIGCONT, SIGTSTP, SIGPIPE, SIGKILL}) {
+        EXPECT_EQ(std::find(found.begin(), found.end(), signal), found.end()) << signalName(signal);
+    }
+}
 
 TEST_F(RereOnTerminal, SignalsTheParentIgnoredStayIgnored) {
     Launch launch;
