@@ -36,20 +36,22 @@ using rere::testing::pc;
 
 // Keys of every shape the decoder cuts out of a stream: single bytes,
 // CSI and SS3 sequences with and without parameters, and two-byte UTF-8.
+// clang-format off
 const std::vector<PastedKey> keyKinds = {
-    {"a", KeyText{'a'}},
-    {"Z", KeyText{'Z'}},
-    {"7", KeyText{'7'}},
-    {" ", KeyText{' '}},
-    {"\r", KeyText{'\r'}},
-    {"\x1b[A", pc(72)},             // Up
-    {"\x1bOP", pc(59)},             // F1
-    {"\x1b[1;5D", pc(115)},         // Ctrl+Left
-    {"\x1b[15~", pc(63)},           // F5
-    {"\x1b[24;3~", pc(140)},        // Alt+F12
-    {"\x1b[5~", pc(73)},            // PgUp
-    {"\xc3\xa9", KeyText{'\x82'}},  // é, as code page 437 has it
+    {"a",           KeyText{'a'}},
+    {"Z",           KeyText{'Z'}},
+    {"7",           KeyText{'7'}},
+    {" ",           KeyText{' '}},
+    {"\r",          KeyText{'\r'}},
+    {"\x1b[A",      pc("Up")},
+    {"\x1bOP",      pc("F1")},
+    {"\x1b[1;5D",   pc("Ctrl+Left")},
+    {"\x1b[15~",    pc("F5")},
+    {"\x1b[24;3~",  pc("Alt+F12")},
+    {"\x1b[5~",     pc("PgUp")},
+    {"\xc3\xa9",    KeyText{'\x82'}},  // é, as code page 437 has it
 };
+// clang-format on
 
 struct Paste {
     std::string bytes;
@@ -172,7 +174,7 @@ TEST_F(PasteStress, BytesThatWaitedWhileTheProgramWasBusyAreNotLate) {
     try {
         for (;;) rest.push_back(describeKey(waitForKey(terminal)));
     } catch (const InputClosed&) {}
-    EXPECT_EQ(rest, (std::vector<std::string>{describeKey(KeyText{'b'}), describeKey(pc(63))}));
+    EXPECT_EQ(rest, (std::vector<std::string>{describeKey(KeyText{'b'}), describeKey(pc("F5"))}));
 }
 
 }  // namespace
