@@ -27,7 +27,7 @@ TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
     ASSERT_TRUE(waitUntilShows("start"));
     const std::vector<Cell> before = screen().snapshot();
 
-    session().type(escapeKey);
+    session().type(typed::esc);
     const std::optional<int> status = session().waitForEnd();
     ASSERT_TRUE(status.has_value()) << "still running after ESC";
     EXPECT_TRUE(exitedWith(status, 0)) << "wait status " << *status;
@@ -83,7 +83,7 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
                 const std::optional<int> status = session().waitForEnd();
                 EXPECT_TRUE(endedBy(status, SIGTERM));
             } else {
-                session().type(escapeKey);
+                session().type(typed::esc);
                 EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
             }
             EXPECT_EQ(differences(before, screen().snapshot(), 80), "")
@@ -165,7 +165,7 @@ protected:
             const std::chrono::microseconds delay = console::vt::KeyDecoder::escapeTimeout +
                                                     std::chrono::microseconds{pick(-3000, 3000)};
             when = std::to_string(delay.count()) + " us after ESC";
-            session().type(escapeKey);
+            session().type(typed::esc);
             std::this_thread::sleep_for(delay);
             break;
         }
@@ -229,7 +229,7 @@ TEST_F(RereOnTerminal, SignalsTheParentIgnoredStayIgnored) {
     // The signals are delivered before rere gets to the key.
     session().type("c");
     ASSERT_TRUE(waitUntilShows("page_c")) << "gone after an ignored signal";
-    session().type(escapeKey);
+    session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
@@ -277,7 +277,7 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
     EXPECT_FALSE(screen().cursor().visible);
     EXPECT_EQ(screen().text(1, 1, 20), std::string(20, ' ')) << "painted more than it drew";
 
-    session().type(escapeKey);
+    session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
@@ -308,7 +308,7 @@ TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
     ASSERT_TRUE(waitUntilShows("start")) << "no repaint after the continue in the foreground";
     EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
         << "raw mode not taken again";
-    session().type(escapeKey);
+    session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
