@@ -85,7 +85,7 @@ struct Case {
     std::string bytes;
     std::vector<KeyText> keys;
     // The terminal's answers among the bytes, as outcome() writes them.
-    std::string answers = "";
+    std::string answers{};
 };
 
 std::string expected(const Case& c) { return describe(c.keys) + c.answers; }

@@ -212,7 +212,11 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
 PtySession::~PtySession() {
     if (!ended()) {
         ::kill(programPid_, SIGKILL);
-        waitForEnd(2s);
+        // A destructor that throws ends the whole test run; the launcher
+        // is reaped below whatever the wait found.
+        try {
+            waitForEnd(2s);
+        } catch (const std::exception&) {}
     }
     ::waitpid(launcherPid_, nullptr, 0);
     closeFd(master_);
@@ -325,10 +329,10 @@ void PtySession::readTerminal() {
     }
     screen_.feed(read.substr(fed));
     answers += screen_.takeAnswers();
-    passAnswers(std::move(answers));
+    passAnswers(answers);
 }
 
-void PtySession::passAnswers(std::string answers) {
+void PtySession::passAnswers(const std::string& answers) {
     if (!answersQueries_ || answers.empty()) return;
     if (delayedAnswers_.empty()) answersDue_ = Clock::now() + answerDelay_;
     delayedAnswers_ += answers;

@@ -125,7 +125,7 @@ public:
 private:
     void readTerminal();
     void readEvents();
-    void passAnswers(std::string answers);
+    void passAnswers(const std::string& answers);
     void passDueAnswers();
 
     VtermScreen& screen_;
