@@ -428,6 +428,43 @@ TEST(KeyDecoderTest, BytesAndAltKeys) {
     }
 }
 
+// Every function, cursor and editing key with Shift, Ctrl and Alt, in
+// xterm's forms, against the PC's chart: the chart's code where it has one
+// for the pair, the key itself where Shift leaves it as it is.
+TEST(KeyDecoderTest, EveryModifiedKeyGivesTheChartsCode) {
+    struct XtermKey {
+        std::string_view name;
+        std::string_view number;
+        char final;
+    };
+    // clang-format off
+    const XtermKey keys[] = {
+        {"F1",   "1",  'P'},  {"F2",   "1",  'Q'},  {"F3",    "1",  'R'},  {"F4",   "1",  'S'},
+        {"F5",   "15", '~'},  {"F6",   "17", '~'},  {"F7",    "18", '~'},  {"F8",   "19", '~'},
+        {"F9",   "20", '~'},  {"F10",  "21", '~'},  {"F11",   "23", '~'},  {"F12",  "24", '~'},
+        {"Up",   "1",  'A'},  {"Down", "1",  'B'},  {"Right", "1",  'C'},  {"Left", "1",  'D'},
+        {"Home", "1",  'H'},  {"End",  "1",  'F'},  {"Ins",   "2",  '~'},  {"Del",  "3",  '~'},
+        {"PgUp", "5",  '~'},  {"PgDn", "6",  '~'},
+    };
+    // clang-format on
+    const struct {
+        std::string_view parameter;
+        std::string_view name;
+    } modifiers[] = {{"2", "Shift+"}, {"5", "Ctrl+"}, {"3", "Alt+"}};
+    for (const XtermKey& key : keys) {
+        for (const auto& modifier : modifiers) {
+            const std::string bytes = "\x1b[" + std::string(key.number) + ";" +
+                                      std::string(modifier.parameter) + key.final;
+            const std::string pressed = std::string(modifier.name) + std::string(key.name);
+            const bool chartHasIt = rere::testing::scanCodeNamed(pressed).has_value();
+            ASSERT_TRUE(chartHasIt || modifier.name == "Shift+") << pressed;
+            const KeyText expected = pcKeyNamed(chartHasIt ? pressed : key.name);
+            EXPECT_EQ(decodeAll(TerminalFamily::xterm, bytes), describe({expected}))
+                << pressed << ", input: " << printable(bytes);
+        }
+    }
+}
+
 // Every letter with Alt, typed in either case, against the PC's chart.
 TEST(KeyDecoderTest, AltLettersInEitherCase) {
     for (char upper = 'A'; upper <= 'Z'; ++upper) {
