@@ -236,26 +236,33 @@ std::string colourOfOneCell(TerminalStyle style, CellColor foreground, CellColor
     return out.substr(prefix.size(), out.size() - prefix.size() - suffix.size());
 }
 
-TEST(FrameEncoder, PcColoursMapToTheTerminalsSixteenColours) {
-    for (const PaletteRow& row : paletteRows) {
-        SCOPED_TRACE("PC colour " + std::to_string(row.pc));
-        EXPECT_EQ(colourOfOneCell(sixteenColors, row.pc, pc::black),
-                  "\x1b[0;" + std::string(row.foreground) + ";40m");
-        if (!row.background.empty()) {
-            EXPECT_EQ(colourOfOneCell(sixteenColors, pc::lightGrey, row.pc),
-                      "\x1b[0;37;" + std::string(row.background) + "m");
-        }
-    }
+// A PC colour's SGR parameters in a style: the terminal's sixteen colours
+// by number, or the exact VGA colour by red, green and blue.
+std::string foregroundIn(TerminalStyle style, const PaletteRow& row) {
+    return style.trueColor ? "38;2;" + std::string(row.vga) : std::string(row.foreground);
 }
 
-TEST(FrameEncoder, TrueColourSendsTheExactVgaColours) {
-    for (const PaletteRow& row : paletteRows) {
-        SCOPED_TRACE("PC colour " + std::to_string(row.pc));
-        EXPECT_EQ(colourOfOneCell(trueColors, row.pc, pc::black),
-                  "\x1b[0;38;2;" + std::string(row.vga) + ";48;2;0;0;0m");
-        if (!row.background.empty()) {
-            EXPECT_EQ(colourOfOneCell(trueColors, pc::lightGrey, row.pc),
-                      "\x1b[0;38;2;170;170;170;48;2;" + std::string(row.vga) + "m");
+std::string backgroundIn(TerminalStyle style, const PaletteRow& row) {
+    return style.trueColor ? "48;2;" + std::string(row.vga) : std::string(row.background);
+}
+
+// Every PC colour in every style, as a foreground over black and as a
+// background under light grey.
+TEST(FrameEncoder, PcColoursMapToEachStylesColours) {
+    const PaletteRow& black = paletteRows[pc::black];
+    const PaletteRow& lightGrey = paletteRows[pc::lightGrey];
+    for (const TerminalStyle style : {sixteenColors, trueColors}) {
+        for (const PaletteRow& row : paletteRows) {
+            SCOPED_TRACE(std::string(style.trueColor ? "24-bit" : "16-colour") +
+                         " style, PC colour " + std::to_string(row.pc));
+            EXPECT_EQ(
+                colourOfOneCell(style, row.pc, pc::black),
+                "\x1b[0;" + foregroundIn(style, row) + ";" + backgroundIn(style, black) + "m");
+            if (!row.background.empty()) {
+                EXPECT_EQ(colourOfOneCell(style, pc::lightGrey, row.pc),
+                          "\x1b[0;" + foregroundIn(style, lightGrey) + ";" +
+                              backgroundIn(style, row) + "m");
+            }
         }
     }
 }

@@ -21,6 +21,7 @@ const Clock::time_point start = Clock::time_point{} + 1h;
 
 using rere::testing::describeKey;
 using rere::testing::pc;
+using rere::testing::pcKeyNamed;
 using rere::testing::printable;
 
 // Readable forms, so that a failure shows the input and the keys.
@@ -84,7 +85,7 @@ struct Case {
     std::string bytes;
     std::vector<KeyText> keys;
     // The terminal's answers among the bytes, as outcome() writes them.
-    std::string answers = "";
+    std::string answers{};
 };
 
 std::string expected(const Case& c) { return describe(c.keys) + c.answers; }
@@ -101,110 +102,130 @@ void expectTable(DecoderStart initial, const Table& table) {
 // the same forms.
 // clang-format off
 const Table xtermKeys = {
-    {"\x1bOP", {pc(59)}},           {"\x1bOQ", {pc(60)}},       {"\x1bOR", {pc(61)}},
-    {"\x1bOS", {pc(62)}},           {"\x1b[15~", {pc(63)}},     {"\x1b[17~", {pc(64)}},
-    {"\x1b[18~", {pc(65)}},         {"\x1b[19~", {pc(66)}},     {"\x1b[20~", {pc(67)}},
-    {"\x1b[21~", {pc(68)}},         {"\x1b[23~", {pc(133)}},    {"\x1b[24~", {pc(134)}},
+    {"\x1bOP", {pc("F1")}},      {"\x1bOQ", {pc("F2")}},      {"\x1bOR", {pc("F3")}},
+    {"\x1bOS", {pc("F4")}},      {"\x1b[15~", {pc("F5")}},    {"\x1b[17~", {pc("F6")}},
+    {"\x1b[18~", {pc("F7")}},    {"\x1b[19~", {pc("F8")}},    {"\x1b[20~", {pc("F9")}},
+    {"\x1b[21~", {pc("F10")}},   {"\x1b[23~", {pc("F11")}},   {"\x1b[24~", {pc("F12")}},
     // Shift, Ctrl and Alt on function keys.
-    {"\x1b[1;2P", {pc(84)}},        {"\x1b[1;2R", {pc(86)}},    {"\x1b[15;2~", {pc(88)}},
-    {"\x1b[23;2~", {pc(135)}},      {"\x1b[1;5P", {pc(94)}},    {"\x1b[15;5~", {pc(98)}},
-    {"\x1b[24;5~", {pc(138)}},      {"\x1b[1;3S", {pc(107)}},   {"\x1b[21;3~", {pc(113)}},
-    {"\x1b[24;3~", {pc(140)}},      {"\x1bO2P", {pc(84)}},      {"\x1b[R", {pc(61)}},
+    {"\x1b[1;2P", {pc("Shift+F1")}},     {"\x1b[1;2R", {pc("Shift+F3")}},
+    {"\x1b[15;2~", {pc("Shift+F5")}},    {"\x1b[23;2~", {pc("Shift+F11")}},
+    {"\x1b[1;5P", {pc("Ctrl+F1")}},      {"\x1b[15;5~", {pc("Ctrl+F5")}},
+    {"\x1b[24;5~", {pc("Ctrl+F12")}},    {"\x1b[1;3S", {pc("Alt+F4")}},
+    {"\x1b[21;3~", {pc("Alt+F10")}},     {"\x1b[24;3~", {pc("Alt+F12")}},
+    {"\x1bO2P", {pc("Shift+F1")}},       {"\x1b[R", {pc("F3")}},
     // Shift+F3..F10 as F13..F20.
-    {"\x1b[25~", {pc(86)}},         {"\x1b[26~", {pc(87)}},     {"\x1b[28~", {pc(88)}},
-    {"\x1b[29~", {pc(89)}},         {"\x1b[31~", {pc(90)}},     {"\x1b[32~", {pc(91)}},
-    {"\x1b[33~", {pc(92)}},         {"\x1b[34~", {pc(93)}},
+    {"\x1b[25~", {pc("Shift+F3")}},    {"\x1b[26~", {pc("Shift+F4")}},
+    {"\x1b[28~", {pc("Shift+F5")}},    {"\x1b[29~", {pc("Shift+F6")}},
+    {"\x1b[31~", {pc("Shift+F7")}},    {"\x1b[32~", {pc("Shift+F8")}},
+    {"\x1b[33~", {pc("Shift+F9")}},    {"\x1b[34~", {pc("Shift+F10")}},
     // Cursor and editing keys, normal and application mode, tmux's 1~ 4~.
-    {"\x1b[A", {pc(72)}},           {"\x1b[B", {pc(80)}},       {"\x1b[C", {pc(77)}},
-    {"\x1b[D", {pc(75)}},           {"\x1bOA", {pc(72)}},       {"\x1bOD", {pc(75)}},
-    {"\x1b[H", {pc(71)}},           {"\x1b[F", {pc(79)}},       {"\x1bOH", {pc(71)}},
-    {"\x1bOF", {pc(79)}},           {"\x1b[1~", {pc(71)}},      {"\x1b[4~", {pc(79)}},
-    {"\x1b[2~", {pc(82)}},          {"\x1b[3~", {pc(83)}},      {"\x1b[5~", {pc(73)}},
-    {"\x1b[6~", {pc(81)}},
+    {"\x1b[A", {pc("Up")}},      {"\x1b[B", {pc("Down")}},    {"\x1b[C", {pc("Right")}},
+    {"\x1b[D", {pc("Left")}},    {"\x1bOA", {pc("Up")}},      {"\x1bOD", {pc("Left")}},
+    {"\x1b[H", {pc("Home")}},    {"\x1b[F", {pc("End")}},     {"\x1bOH", {pc("Home")}},
+    {"\x1bOF", {pc("End")}},     {"\x1b[1~", {pc("Home")}},   {"\x1b[4~", {pc("End")}},
+    {"\x1b[2~", {pc("Ins")}},    {"\x1b[3~", {pc("Del")}},    {"\x1b[5~", {pc("PgUp")}},
+    {"\x1b[6~", {pc("PgDn")}},
     // Ctrl forms.
-    {"\x1b[1;5H", {pc(119)}},       {"\x1b[1;5A", {pc(141)}},   {"\x1b[5;5~", {pc(132)}},
-    {"\x1b[1;5D", {pc(115)}},       {"\x1b[1;5C", {pc(116)}},   {"\x1b[1;5F", {pc(117)}},
-    {"\x1b[1;5B", {pc(145)}},       {"\x1b[6;5~", {pc(118)}},   {"\x1b[2;5~", {pc(146)}},
-    {"\x1b[3;5~", {pc(147)}},
+    {"\x1b[1;5H", {pc("Ctrl+Home")}},    {"\x1b[1;5A", {pc("Ctrl+Up")}},
+    {"\x1b[5;5~", {pc("Ctrl+PgUp")}},    {"\x1b[1;5D", {pc("Ctrl+Left")}},
+    {"\x1b[1;5C", {pc("Ctrl+Right")}},   {"\x1b[1;5F", {pc("Ctrl+End")}},
+    {"\x1b[1;5B", {pc("Ctrl+Down")}},    {"\x1b[6;5~", {pc("Ctrl+PgDn")}},
+    {"\x1b[2;5~", {pc("Ctrl+Ins")}},     {"\x1b[3;5~", {pc("Ctrl+Del")}},
     // Alt forms.
-    {"\x1b[1;3H", {pc(151)}},       {"\x1b[1;3A", {pc(152)}},   {"\x1b[5;3~", {pc(153)}},
-    {"\x1b[1;3D", {pc(155)}},       {"\x1b[1;3C", {pc(157)}},   {"\x1b[1;3F", {pc(159)}},
-    {"\x1b[1;3B", {pc(160)}},       {"\x1b[6;3~", {pc(161)}},   {"\x1b[2;3~", {pc(162)}},
-    {"\x1b[3;3~", {pc(163)}},
+    {"\x1b[1;3H", {pc("Alt+Home")}},    {"\x1b[1;3A", {pc("Alt+Up")}},
+    {"\x1b[5;3~", {pc("Alt+PgUp")}},    {"\x1b[1;3D", {pc("Alt+Left")}},
+    {"\x1b[1;3C", {pc("Alt+Right")}},   {"\x1b[1;3F", {pc("Alt+End")}},
+    {"\x1b[1;3B", {pc("Alt+Down")}},    {"\x1b[6;3~", {pc("Alt+PgDn")}},
+    {"\x1b[2;3~", {pc("Alt+Ins")}},     {"\x1b[3;3~", {pc("Alt+Del")}},
     // Shift leaves cursor keys plain; Alt beats Ctrl beats Shift; Meta is ignored.
-    {"\x1b[1;2A", {pc(72)}},        {"\x1b[6;2~", {pc(81)}},    {"\x1b[1;6D", {pc(115)}},
-    {"\x1b[1;4B", {pc(160)}},       {"\x1b[1;7D", {pc(155)}},   {"\x1b[1;8A", {pc(152)}},
-    {"\x1b[15;8~", {pc(108)}},      {"\x1b[1;9A", {pc(72)}},
+    {"\x1b[1;2A", {pc("Up")}},          {"\x1b[6;2~", {pc("PgDn")}},
+    {"\x1b[1;6D", {pc("Ctrl+Left")}},   {"\x1b[1;4B", {pc("Alt+Down")}},
+    {"\x1b[1;7D", {pc("Alt+Left")}},    {"\x1b[1;8A", {pc("Alt+Up")}},
+    {"\x1b[15;8~", {pc("Alt+F5")}},     {"\x1b[1;9A", {pc("Up")}},
     // Keypad 5, keypad Enter, Shift+Tab, tmux's LF for keypad Enter.
-    {"\x1b[E", {pc(76)}},           {"\x1bOE", {pc(76)}},       {"\x1bOM", {key('\r')}},
-    {"\x1b[Z", {pc(15)}},           {"\n", {key('\r')}},
+    {"\x1b[E", {pc("Keypad 5")}},    {"\x1bOE", {pc("Keypad 5")}},
+    {"\x1bOM", {key('\r')}},         {"\x1b[Z", {pc("Shift+Tab")}},
+    {"\n", {key('\r')}},
     // With no answer awaited, ESC before a sequence is Alt: Alt+Shift+F3.
-    {"\x1b\x1b[1;2R", {pc(106)}},
+    {"\x1b\x1b[1;2R", {pc("Alt+F3")}},
     // Several keys in one read.
-    {"\x1b[A\x1b[Bx\x1bOP", {pc(72), pc(80), key('x'), pc(59)}},
+    {"\x1b[A\x1b[Bx\x1bOP", {pc("Up"), pc("Down"), key('x'), pc("F1")}},
 };
 // clang-format on
 
 // clang-format off
 const Table rxvtKeys = {
-    {"\x1b[11~", {pc(59)}},         {"\x1b[12~", {pc(60)}},     {"\x1b[13~", {pc(61)}},
-    {"\x1b[14~", {pc(62)}},         {"\x1b[15~", {pc(63)}},     {"\x1b[21~", {pc(68)}},
-    {"\x1b[7~", {pc(71)}},          {"\x1b[8~", {pc(79)}},
+    {"\x1b[11~", {pc("F1")}},    {"\x1b[12~", {pc("F2")}},    {"\x1b[13~", {pc("F3")}},
+    {"\x1b[14~", {pc("F4")}},    {"\x1b[15~", {pc("F5")}},    {"\x1b[21~", {pc("F10")}},
+    {"\x1b[7~", {pc("Home")}},   {"\x1b[8~", {pc("End")}},
     // Shift+Fn as F(n+10), Shift+F11/F12 with $.
-    {"\x1b[23~", {pc(84)}},         {"\x1b[24~", {pc(85)}},     {"\x1b[25~", {pc(86)}},
-    {"\x1b[34~", {pc(93)}},         {"\x1b[23$", {pc(135)}},    {"\x1b[24$", {pc(136)}},
+    {"\x1b[23~", {pc("Shift+F1")}},    {"\x1b[24~", {pc("Shift+F2")}},
+    {"\x1b[25~", {pc("Shift+F3")}},    {"\x1b[34~", {pc("Shift+F10")}},
+    {"\x1b[23$", {pc("Shift+F11")}},   {"\x1b[24$", {pc("Shift+F12")}},
     // Ctrl with ^, Ctrl+Shift with @ or on F(n+10).
-    {"\x1b[11^", {pc(94)}},         {"\x1b[21^", {pc(103)}},    {"\x1b[23^", {pc(137)}},
-    {"\x1b[24^", {pc(138)}},        {"\x1b[25^", {pc(96)}},     {"\x1b[7^", {pc(119)}},
-    {"\x1b[5^", {pc(132)}},         {"\x1b[3^", {pc(147)}},     {"\x1b[8@", {pc(117)}},
-    {"\x1b[2@", {pc(146)}},         {"\x1b[3$", {pc(83)}},      {"\x1b[7$", {pc(71)}},
+    {"\x1b[11^", {pc("Ctrl+F1")}},    {"\x1b[21^", {pc("Ctrl+F10")}},
+    {"\x1b[23^", {pc("Ctrl+F11")}},   {"\x1b[24^", {pc("Ctrl+F12")}},
+    {"\x1b[25^", {pc("Ctrl+F3")}},    {"\x1b[7^", {pc("Ctrl+Home")}},
+    {"\x1b[5^", {pc("Ctrl+PgUp")}},   {"\x1b[3^", {pc("Ctrl+Del")}},
+    {"\x1b[8@", {pc("Ctrl+End")}},    {"\x1b[2@", {pc("Ctrl+Ins")}},
+    {"\x1b[3$", {pc("Del")}},         {"\x1b[7$", {pc("Home")}},
     // Arrows: Shift with CSI a-d, Ctrl with SS3 a-d.
-    {"\x1b[a", {pc(72)}},           {"\x1b[d", {pc(75)}},       {"\x1bOa", {pc(141)}},
-    {"\x1bOb", {pc(145)}},          {"\x1bOc", {pc(116)}},      {"\x1bOd", {pc(115)}},
+    {"\x1b[a", {pc("Up")}},           {"\x1b[d", {pc("Left")}},
+    {"\x1bOa", {pc("Ctrl+Up")}},      {"\x1bOb", {pc("Ctrl+Down")}},
+    {"\x1bOc", {pc("Ctrl+Right")}},   {"\x1bOd", {pc("Ctrl+Left")}},
     // Alt as ESC before the unmodified sequence.
-    {"\x1b\x1b[11~", {pc(104)}},    {"\x1b\x1b[A", {pc(152)}},  {"\x1b\x1bOd", {pc(155)}},
-    {"\x1b\x1b[23~", {pc(104)}},    {"\x1b\x1b[6~", {pc(161)}}, {"\x1b[Z", {pc(15)}},
+    {"\x1b\x1b[11~", {pc("Alt+F1")}},    {"\x1b\x1b[A", {pc("Alt+Up")}},
+    {"\x1b\x1bOd", {pc("Alt+Left")}},    {"\x1b\x1b[23~", {pc("Alt+F1")}},
+    {"\x1b\x1b[6~", {pc("Alt+PgDn")}},   {"\x1b[Z", {pc("Shift+Tab")}},
 };
 // clang-format on
 
 // clang-format off
 const Table linuxConsoleKeys = {
-    {"\x1b[[A", {pc(59)}},          {"\x1b[[B", {pc(60)}},      {"\x1b[[C", {pc(61)}},
-    {"\x1b[[D", {pc(62)}},          {"\x1b[[E", {pc(63)}},      {"\x1b[17~", {pc(64)}},
-    {"\x1b[23~", {pc(84)}},         {"\x1b[24~", {pc(85)}},     {"\x1b[25~", {pc(86)}},
-    {"\x1b[1~", {pc(71)}},          {"\x1b[4~", {pc(79)}},      {"\x1b[G", {pc(76)}},
-    {"\x1b[A", {pc(72)}},           {"\x1bOA", {pc(72)}},       {"\x1b[5~", {pc(73)}},
-    {"\x1b\x1b[[A", {pc(104)}},     {"\x1b\x1b[D", {pc(155)}},  {"\x1b[[Ax", {pc(59), key('x')}},
+    {"\x1b[[A", {pc("F1")}},              {"\x1b[[B", {pc("F2")}},
+    {"\x1b[[C", {pc("F3")}},              {"\x1b[[D", {pc("F4")}},
+    {"\x1b[[E", {pc("F5")}},              {"\x1b[17~", {pc("F6")}},
+    {"\x1b[23~", {pc("Shift+F1")}},       {"\x1b[24~", {pc("Shift+F2")}},
+    {"\x1b[25~", {pc("Shift+F3")}},       {"\x1b[1~", {pc("Home")}},
+    {"\x1b[4~", {pc("End")}},             {"\x1b[G", {pc("Keypad 5")}},
+    {"\x1b[A", {pc("Up")}},               {"\x1bOA", {pc("Up")}},
+    {"\x1b[5~", {pc("PgUp")}},            {"\x1b\x1b[[A", {pc("Alt+F1")}},
+    {"\x1b\x1b[D", {pc("Alt+Left")}},     {"\x1b[[Ax", {pc("F1"), key('x')}},
 };
 // clang-format on
 
 // Bytes and ESC-prefixed bytes: the same under every terminal.
 // clang-format off
 const Table byteKeys = {
-    {"a", {key('a')}},              {"Z", {key('Z')}},          {" ", {key(' ')}},
-    {"~", {key('~')}},              {"\x03", {key('\x03')}},    {"\t", {key('\t')}},
-    {"\r", {key('\r')}},            {"\x7f", {key('\b')}},      {"\b", {key('\b')}},
-    {std::string(1, '\0'), {pc(3)}},
+    {"a", {key('a')}},                        {"Z", {key('Z')}},
+    {" ", {key(' ')}},                        {"~", {key('~')}},
+    {"\x03", {key('\x03')}},                  {"\t", {key('\t')}},
+    {"\r", {key('\r')}},                      {"\x7f", {key('\b')}},
+    {"\b", {key('\b')}},                      {std::string(1, '\0'), {pc("Ctrl+2")}},
     // Alt+key as ESC key.
-    {"\x1b" "a", {pc(30)}},         {"\x1b" "A", {pc(30)}},     {"\x1b" "1", {pc(120)}},
-    {"\x1b" "0", {pc(129)}},        {"\x1b" "-", {pc(130)}},    {"\x1b" "=", {pc(131)}},
-    {"\x1b!", {pc(120)}},           {"\x1b)", {pc(129)}},       {"\x1b_", {pc(130)}},
-    {"\x1b+", {pc(131)}},           {"\x1b{", {pc(26)}},        {"\x1b]", {pc(27)}},
-    {"\x1b;", {pc(39)}},            {"\x1b'", {pc(40)}},        {"\x1b`", {pc(41)}},
-    {"\x1b\\", {pc(43)}},           {"\x1b,", {pc(51)}},        {"\x1b.", {pc(52)}},
-    {"\x1b/", {pc(53)}},            {"\x1b?", {pc(53)}},        {"\x1b ", {key(' ')}},
-    {"\x1b\x7f", {pc(14)}},         {"\x1b\r", {pc(28)}},       {"\x1b\t", {pc(165)}},
+    {"\x1b" "a", {pc("Alt+A")}},           {"\x1b" "A", {pc("Alt+A")}},
+    {"\x1b" "1", {pc("Alt+1")}},           {"\x1b" "0", {pc("Alt+0")}},
+    {"\x1b" "-", {pc("Alt+-")}},           {"\x1b" "=", {pc("Alt+=")}},
+    {"\x1b!", {pc("Alt+1")}},              {"\x1b)", {pc("Alt+0")}},
+    {"\x1b_", {pc("Alt+-")}},              {"\x1b+", {pc("Alt+=")}},
+    {"\x1b{", {pc("Alt+[")}},              {"\x1b]", {pc("Alt+]")}},
+    {"\x1b;", {pc("Alt+;")}},              {"\x1b'", {pc("Alt+'")}},
+    {"\x1b`", {pc("Alt+`")}},              {"\x1b\\", {pc("Alt+\\")}},
+    {"\x1b,", {pc("Alt+,")}},              {"\x1b.", {pc("Alt+.")}},
+    {"\x1b/", {pc("Alt+/")}},              {"\x1b?", {pc("Alt+/")}},
+    {"\x1b ", {key(' ')}},                 {"\x1b\x7f", {pc("Alt+Backspace")}},
+    {"\x1b\r", {pc("Alt+Enter")}},         {"\x1b\t", {pc("Alt+Tab")}},
     // ESC before a byte without an Alt form: ESC, then the byte.
     {"\x1b\x03", {esc, key('\x03')}},
     {"\x1b\n", {esc, key('\r')}},
-    {std::string("\x1b\0", 2), {esc, pc(3)}},
+    {std::string("\x1b\0", 2), {esc, pc("Ctrl+2")}},
     {"\x1b\xc3\xa9", {esc, key('\x82')}},
     // ESC ESC: two ESC keys unless a sequence follows.
     {"\x1b", {esc}},
     {"\x1b\x1b", {esc, esc}},
     {"\x1b\x1b\x1b", {esc, esc, esc}},
-    {"\x1b\x1b" "a", {esc, pc(30)}},
-    {"\x1b\x1b" "b\x1b", {esc, pc(48), esc}},
+    {"\x1b\x1b" "a", {esc, pc("Alt+A")}},
+    {"\x1b\x1b" "b\x1b", {esc, pc("Alt+B"), esc}},
 };
 
 // clang-format off
@@ -236,7 +257,7 @@ const Table characterKeys = {
     {"\xff", {key('\xff')}},
     {"\xc3" "a", {key('\xc3'), key('a')}},
     {"\xe2\x82", {key('\xe2'), key('\x82')}},
-    {"\xe2\x82\x1b[A", {key('\xe2'), key('\x82'), pc(72)}},
+    {"\xe2\x82\x1b[A", {key('\xe2'), key('\x82'), pc("Up")}},
 };
 // clang-format on
 
@@ -258,7 +279,7 @@ const Table unknownSequences = {
     {"\x1b\x1b[99~a", {key('a')}},
     // A byte that cannot continue a sequence ends it and is read afresh.
     {"\x1b[1;\x03", {key('\x03')}},
-    {"\x1b[12\x1b[A", {pc(72)}},
+    {"\x1b[12\x1b[A", {pc("Up")}},
     {"\x1b[1\xc3\xa9", {key('\x82')}},
     {"\x1b[[\r", {key('\r')}},
     {"\x1bO\x7f", {key('\b')}},
@@ -268,9 +289,9 @@ const Table unknownSequences = {
     {"\x1bO2", {}},
     {"\x1b\x1b[1", {}},
     // ESC [ and ESC O alone are Alt+[ and Alt+O.
-    {"\x1b[", {pc(26)}},
-    {"\x1bO", {pc(24)}},
-    {"\x1b\x1b[", {esc, pc(26)}},
+    {"\x1b[", {pc("Alt+[")}},
+    {"\x1bO", {pc("Alt+O")}},
+    {"\x1b\x1b[", {esc, pc("Alt+[")}},
 };
 // clang-format on
 
@@ -282,12 +303,12 @@ const Table keysAroundTheCursorReport = {
     {"\x1b\x1b[1;3R", {esc}, "cursor 1;3 | "},
     {"\x1b\x1b[25;1R", {esc}, "cursor 25;1 | "},
     {"a\x1b\x1b[25;1Rb", {key('a'), esc, key('b')}, "cursor 25;1 | "},
-    {"\x1b" "a\x1b[25;1R", {pc(30)}, "cursor 25;1 | "},
-    {"\x1b[A\x1b[5;5~\x1b[25;1R", {pc(72), pc(132)}, "cursor 25;1 | "},
+    {"\x1b" "a\x1b[25;1R", {pc("Alt+A")}, "cursor 25;1 | "},
+    {"\x1b[A\x1b[5;5~\x1b[25;1R", {pc("Up"), pc("Ctrl+PgUp")}, "cursor 25;1 | "},
     {"\x1b\x1b\x1b[25;1R", {esc, esc}, "cursor 25;1 | "},
     // After the answer, the same bytes are keys again.
-    {"\x1b[25;1R\x1b[1;3R", {pc(106)}, "cursor 25;1 | "},
-    {"\x1b\x1b[1;3R\x1b\x1b[1;2R", {esc, pc(106)}, "cursor 1;3 | "},
+    {"\x1b[25;1R\x1b[1;3R", {pc("Alt+F3")}, "cursor 25;1 | "},
+    {"\x1b\x1b[1;3R\x1b\x1b[1;2R", {esc, pc("Alt+F3")}, "cursor 1;3 | "},
 };
 // clang-format on
 
@@ -296,72 +317,90 @@ const Table keysAroundTheCursorReport = {
 // clang-format off
 const Table keyboardProtocolKeys = {
     // Esc, alone or with modifiers that change nothing, pressed or repeated.
-    {"\x1b[27u", {esc}},            {"\x1b[27;1u", {esc}},      {"\x1b[27;2u", {esc}},
-    {"\x1b[27;5u", {esc}},          {"\x1b[27;65u", {esc}},     {"\x1b[27;129u", {esc}},
-    {"\x1b[27;9u", {esc}},          {"\x1b[27;1:1u", {esc}},    {"\x1b[27;1:2u", {esc}},
-    {"\x1b[27:27u", {esc}},         {"\x1b[27;;27u", {esc}},
+    {"\x1b[27u", {esc}},       {"\x1b[27;1u", {esc}},     {"\x1b[27;2u", {esc}},
+    {"\x1b[27;5u", {esc}},     {"\x1b[27;65u", {esc}},    {"\x1b[27;129u", {esc}},
+    {"\x1b[27;9u", {esc}},     {"\x1b[27;1:1u", {esc}},   {"\x1b[27;1:2u", {esc}},
+    {"\x1b[27:27u", {esc}},    {"\x1b[27;;27u", {esc}},
     // Alt+Esc is the PC's own key; a released key is none.
-    {"\x1b[27;3u", {pc(1)}},        {"\x1b[27;1:3u", {}},       {"\x1b[97;5:3u", {}},
-    {"\x1b[1;5:3D", {}},            {"\x1b[15;1:3~", {}},       {"\x1b[1;5:2D", {pc(115)}},
+    {"\x1b[27;3u", {pc("Alt+Esc")}},      {"\x1b[27;1:3u", {}},
+    {"\x1b[97;5:3u", {}},                 {"\x1b[1;5:3D", {}},
+    {"\x1b[15;1:3~", {}},                 {"\x1b[1;5:2D", {pc("Ctrl+Left")}},
     // Ctrl+letter is its control code, Ctrl+C among them; Shift changes nothing.
-    {"\x1b[99;5u", {key('\x03')}},  {"\x1b[97;5u", {key('\x01')}}, {"\x1b[122;5u", {key('\x1a')}},
-    {"\x1b[99;6u", {key('\x03')}},  {"\x1b[105;5u", {key('\t')}},  {"\x1b[109;5u", {key('\r')}},
+    {"\x1b[99;5u", {key('\x03')}},    {"\x1b[97;5u", {key('\x01')}},
+    {"\x1b[122;5u", {key('\x1a')}},   {"\x1b[99;6u", {key('\x03')}},
+    {"\x1b[105;5u", {key('\t')}},     {"\x1b[109;5u", {key('\r')}},
     // Alt+key is NUL and its scan code; Alt wins over Ctrl and Shift.
-    {"\x1b[97;3u", {pc(30)}},       {"\x1b[106;3u", {pc(36)}},  {"\x1b[97;4u", {pc(30)}},
-    {"\x1b[97;7u", {pc(30)}},       {"\x1b[49;3u", {pc(120)}},  {"\x1b[61;3u", {pc(131)}},
-    {"\x1b[93;3u", {pc(27)}},       {"\x1b[91;3u", {pc(26)}},   {"\x1b[47;3u", {pc(53)}},
+    {"\x1b[97;3u", {pc("Alt+A")}},    {"\x1b[106;3u", {pc("Alt+J")}},
+    {"\x1b[97;4u", {pc("Alt+A")}},    {"\x1b[97;7u", {pc("Alt+A")}},
+    {"\x1b[49;3u", {pc("Alt+1")}},    {"\x1b[61;3u", {pc("Alt+=")}},
+    {"\x1b[93;3u", {pc("Alt+]")}},    {"\x1b[91;3u", {pc("Alt+[")}},
+    {"\x1b[47;3u", {pc("Alt+/")}},
     // Ctrl on the keys that have a PC code without letters.
-    {"\x1b[50;5u", {pc(3)}},        {"\x1b[54;5u", {key('\x1e')}}, {"\x1b[45;5u", {key('\x1f')}},
-    {"\x1b[91;5u", {esc}},          {"\x1b[92;5u", {key('\x1c')}}, {"\x1b[93;5u", {key('\x1d')}},
-    {"\x1b[32;5u", {pc(3)}},        {"\x1b[32;3u", {key(' ')}},    {"\x1b[32;2u", {key(' ')}},
+    {"\x1b[50;5u", {pc("Ctrl+2")}},   {"\x1b[54;5u", {key('\x1e')}},
+    {"\x1b[45;5u", {key('\x1f')}},    {"\x1b[91;5u", {esc}},
+    {"\x1b[92;5u", {key('\x1c')}},    {"\x1b[93;5u", {key('\x1d')}},
+    {"\x1b[32;5u", {pc("Ctrl+2")}},   {"\x1b[32;3u", {key(' ')}},
+    {"\x1b[32;2u", {key(' ')}},
     // Keys the PC gives nothing for with Ctrl or Alt.
-    {"\x1b[49;5u", {}},             {"\x1b[59;5u", {}},         {"\x1b[233;5u", {}},
+    {"\x1b[49;5u", {}},    {"\x1b[59;5u", {}},    {"\x1b[233;5u", {}},
     {"\x1b[233;3u", {}},
     // Text keys with lock or unmapped modifiers only: the character.
-    {"\x1b[97u", {key('a')}},       {"\x1b[97;129u", {key('a')}}, {"\x1b[97;65u", {key('A')}},
-    {"\x1b[97;66u", {key('a')}},    {"\x1b[97;2u", {key('A')}},   {"\x1b[49;2u", {key('!')}},
-    {"\x1b[49;65u", {key('1')}},    {"\x1b[97;9u", {key('a')}},   {"\x1b[65u", {key('A')}},
-    {"\x1b[233u", {key('\x82')}},   {"\x1b[8592u", {key('\xff')}},
-    {"\x1b[8364;129u", {key('\xff')}},
+    {"\x1b[97u", {key('a')}},            {"\x1b[97;129u", {key('a')}},
+    {"\x1b[97;65u", {key('A')}},         {"\x1b[97;66u", {key('a')}},
+    {"\x1b[97;2u", {key('A')}},          {"\x1b[49;2u", {key('!')}},
+    {"\x1b[49;65u", {key('1')}},         {"\x1b[97;9u", {key('a')}},
+    {"\x1b[65u", {key('A')}},            {"\x1b[233u", {key('\x82')}},
+    {"\x1b[8592u", {key('\xff')}},       {"\x1b[8364;129u", {key('\xff')}},
     // Enter, Tab and Backspace come this way only with modifiers.
-    {"\x1b[13u", {key('\r')}},      {"\x1b[13;2u", {key('\r')}},  {"\x1b[13;5u", {key('\n')}},
-    {"\x1b[13;3u", {pc(28)}},       {"\x1b[9u", {key('\t')}},     {"\x1b[9;2u", {pc(15)}},
-    {"\x1b[9;5u", {pc(148)}},       {"\x1b[9;6u", {pc(148)}},     {"\x1b[9;3u", {pc(165)}},
-    {"\x1b[127u", {key('\b')}},     {"\x1b[127;2u", {key('\b')}}, {"\x1b[127;5u", {key('\x7f')}},
-    {"\x1b[127;3u", {pc(14)}},
+    {"\x1b[13u", {key('\r')}},                {"\x1b[13;2u", {key('\r')}},
+    {"\x1b[13;5u", {key('\n')}},              {"\x1b[13;3u", {pc("Alt+Enter")}},
+    {"\x1b[9u", {key('\t')}},                 {"\x1b[9;2u", {pc("Shift+Tab")}},
+    {"\x1b[9;5u", {pc("Ctrl+Tab")}},          {"\x1b[9;6u", {pc("Ctrl+Tab")}},
+    {"\x1b[9;3u", {pc("Alt+Tab")}},           {"\x1b[127u", {key('\b')}},
+    {"\x1b[127;2u", {key('\b')}},             {"\x1b[127;5u", {key('\x7f')}},
+    {"\x1b[127;3u", {pc("Alt+Backspace")}},
     // Function, cursor and editing keys keep their legacy forms; F3 is CSI 13~.
-    {"\x1b[P", {pc(59)}},           {"\x1b[1;5P", {pc(94)}},      {"\x1b[13~", {pc(61)}},
-    {"\x1b[13;2~", {pc(86)}},       {"\x1b[13;3~", {pc(106)}},    {"\x1b[S", {pc(62)}},
-    {"\x1b[18~", {pc(65)}},         {"\x1b[D", {pc(75)}},         {"\x1b[1;3A", {pc(152)}},
-    {"\x1b[5~", {pc(73)}},          {"\x1b[E", {pc(76)}},         {"\x1b[7~", {pc(71)}},
+    {"\x1b[P", {pc("F1")}},             {"\x1b[1;5P", {pc("Ctrl+F1")}},
+    {"\x1b[13~", {pc("F3")}},           {"\x1b[13;2~", {pc("Shift+F3")}},
+    {"\x1b[13;3~", {pc("Alt+F3")}},     {"\x1b[S", {pc("F4")}},
+    {"\x1b[18~", {pc("F7")}},           {"\x1b[D", {pc("Left")}},
+    {"\x1b[1;3A", {pc("Alt+Up")}},      {"\x1b[5~", {pc("PgUp")}},
+    {"\x1b[E", {pc("Keypad 5")}},       {"\x1b[7~", {pc("Home")}},
     // F13 to F20 as CSI 25~ to 34~ are: Shift+F3 to Shift+F10.
-    {"\x1b[57376u", {pc(86)}},      {"\x1b[57383u", {pc(93)}},    {"\x1b[57376;5u", {pc(96)}},
+    {"\x1b[57376u", {pc("Shift+F3")}},    {"\x1b[57383u", {pc("Shift+F10")}},
+    {"\x1b[57376;5u", {pc("Ctrl+F3")}},
     // Keypad keys, each its own number: with Num Lock...
-    {"\x1b[57399u", {key('0')}},    {"\x1b[57408u", {key('9')}},  {"\x1b[57409u", {key('.')}},
-    {"\x1b[57410u", {key('/')}},    {"\x1b[57411u", {key('*')}},  {"\x1b[57412u", {key('-')}},
-    {"\x1b[57413u", {key('+')}},    {"\x1b[57414u", {key('\r')}}, {"\x1b[57415u", {key('=')}},
-    {"\x1b[57416u", {key(',')}},    {"\x1b[57414;5u", {key('\n')}}, {"\x1b[57414;3u", {pc(166)}},
-    {"\x1b[57412;5u", {pc(142)}},   {"\x1b[57410;3u", {pc(164)}}, {"\x1b[57404;3u", {}},
+    {"\x1b[57399u", {key('0')}},                   {"\x1b[57408u", {key('9')}},
+    {"\x1b[57409u", {key('.')}},                   {"\x1b[57410u", {key('/')}},
+    {"\x1b[57411u", {key('*')}},                   {"\x1b[57412u", {key('-')}},
+    {"\x1b[57413u", {key('+')}},                   {"\x1b[57414u", {key('\r')}},
+    {"\x1b[57415u", {key('=')}},                   {"\x1b[57416u", {key(',')}},
+    {"\x1b[57414;5u", {key('\n')}},                {"\x1b[57414;3u", {pc("Alt+Keypad Enter")}},
+    {"\x1b[57412;5u", {pc("Ctrl+Keypad -")}},      {"\x1b[57410;3u", {pc("Alt+Keypad /")}},
+    {"\x1b[57404;3u", {}},
     // ...and without: the cursor and editing keys, keypad 5 in both forms.
-    {"\x1b[57417u", {pc(75)}},      {"\x1b[57418u", {pc(77)}},    {"\x1b[57419u", {pc(72)}},
-    {"\x1b[57420u", {pc(80)}},      {"\x1b[57421u", {pc(73)}},    {"\x1b[57422u", {pc(81)}},
-    {"\x1b[57423u", {pc(71)}},      {"\x1b[57424u", {pc(79)}},    {"\x1b[57425u", {pc(82)}},
-    {"\x1b[57426u", {pc(83)}},      {"\x1b[57427u", {pc(76)}},    {"\x1b[57427~", {pc(76)}},
-    {"\x1b[57417;5u", {pc(115)}},   {"\x1b[57421;3u", {pc(153)}},
+    {"\x1b[57417u", {pc("Left")}},          {"\x1b[57418u", {pc("Right")}},
+    {"\x1b[57419u", {pc("Up")}},            {"\x1b[57420u", {pc("Down")}},
+    {"\x1b[57421u", {pc("PgUp")}},          {"\x1b[57422u", {pc("PgDn")}},
+    {"\x1b[57423u", {pc("Home")}},          {"\x1b[57424u", {pc("End")}},
+    {"\x1b[57425u", {pc("Ins")}},           {"\x1b[57426u", {pc("Del")}},
+    {"\x1b[57427u", {pc("Keypad 5")}},      {"\x1b[57427~", {pc("Keypad 5")}},
+    {"\x1b[57417;5u", {pc("Ctrl+Left")}},   {"\x1b[57421;3u", {pc("Alt+PgUp")}},
     // Keys the PC does not report, and codes that are no key: nothing.
-    {"\x1b[57358u", {}},            {"\x1b[57362u", {}},          {"\x1b[57363u", {}},
-    {"\x1b[57441;2u", {}},          {"\x1b[57428u", {}},          {"\x1b[57384u", {}},
-    {"\x1b[57344u", {}},            {"\x1b[0u", {}},              {"\x1b[3u", {}},
-    {"\x1b[55296u", {}},            {"\x1b[1114112u", {}},        {"\x1b[150u", {}},
-    {"\x1b[u", {}},                 {"\x1b[;5u", {}},             {"\x1b[97;0u", {}},
-    {"\x1b[97;1:4u", {}},           {"\x1b[97:65:97:1u", {}},     {"\x1b[97;1;97;1u", {}},
+    {"\x1b[57358u", {}},        {"\x1b[57362u", {}},        {"\x1b[57363u", {}},
+    {"\x1b[57441;2u", {}},      {"\x1b[57428u", {}},        {"\x1b[57384u", {}},
+    {"\x1b[57344u", {}},        {"\x1b[0u", {}},            {"\x1b[3u", {}},
+    {"\x1b[55296u", {}},        {"\x1b[1114112u", {}},      {"\x1b[150u", {}},
+    {"\x1b[u", {}},             {"\x1b[;5u", {}},           {"\x1b[97;0u", {}},
+    {"\x1b[97;1:4u", {}},       {"\x1b[97:65:97:1u", {}},   {"\x1b[97;1;97;1u", {}},
     // An ESC before a protocol key is a key of its own: no Alt comes that way.
-    {"\x1b\x1b[27u", {esc, esc}},   {"\x1b\x1b[97;5u", {esc, key('\x01')}},
-    {"\x1b\x1b[57419u", {esc, pc(72)}}, {"\x1b\x1b[57427~", {esc, pc(76)}},
+    {"\x1b\x1b[27u", {esc, esc}},                 {"\x1b\x1b[97;5u", {esc, key('\x01')}},
+    {"\x1b\x1b[57419u", {esc, pc("Up")}},         {"\x1b\x1b[57427~", {esc, pc("Keypad 5")}},
     // The answer to the protocol's query is no key, an ESC before it is.
-    {"\x1b[?1u", {}, "flags 1 | "},         {"\x1b[?0u", {}, "flags 0 | "},
-    {"\x1b[?31ux", {key('x')}, "flags 31 | "}, {"\x1b\x1b[?1u", {esc}, "flags 1 | "},
-    {"\x1b[?u", {}},                {"\x1b[?1;2u", {}},            {"\x1b[?1:2u", {}},
+    {"\x1b[?1u", {}, "flags 1 | "},              {"\x1b[?0u", {}, "flags 0 | "},
+    {"\x1b[?31ux", {key('x')}, "flags 31 | "},   {"\x1b\x1b[?1u", {esc}, "flags 1 | "},
+    {"\x1b[?u", {}},                             {"\x1b[?1;2u", {}},
+    {"\x1b[?1:2u", {}},
 };
 // clang-format on
 
@@ -372,7 +411,7 @@ const Table keysAroundBothAnswers = {
     {"\x1b[?0u\x1b[25;1R", {}, "cursor 25;1 | flags 0 | "},
     {"\x1b\x1b[?0u\x1b[25;1R", {esc}, "cursor 25;1 | flags 0 | "},
     {"a\x1b[?1u\x1b\x1b[24;1Rb", {key('a'), esc, key('b')}, "cursor 24;1 | flags 1 | "},
-    {"\x1b[27u\x1b[?1u\x1b[1;3R\x1b[1;3R", {esc, pc(106)}, "cursor 1;3 | flags 1 | "},
+    {"\x1b[27u\x1b[?1u\x1b[1;3R\x1b[1;3R", {esc, pc("Alt+F3")}, "cursor 1;3 | flags 1 | "},
 };
 // clang-format on
 
@@ -389,22 +428,52 @@ TEST(KeyDecoderTest, BytesAndAltKeys) {
     }
 }
 
-TEST(KeyDecoderTest, AltLettersInEitherCase) {
-    struct KeyRow {
-        std::string_view letters;
-        int firstScanCode;
+// Every function, cursor and editing key with Shift, Ctrl and Alt, in
+// xterm's forms, against the PC's chart: the chart's code where it has one
+// for the pair, the key itself where Shift leaves it as it is.
+TEST(KeyDecoderTest, EveryModifiedKeyGivesTheChartsCode) {
+    struct XtermKey {
+        std::string_view name;
+        std::string_view number;
+        char final;
     };
-    for (const KeyRow row :
-         {KeyRow{"qwertyuiop", 16}, KeyRow{"asdfghjkl", 30}, KeyRow{"zxcvbnm", 44}}) {
-        for (std::size_t i = 0; i < row.letters.size(); ++i) {
-            const char lower = row.letters[i];
-            const char upper = static_cast<char>(lower - 'a' + 'A');
-            const std::vector<KeyText> expected = {pc(row.firstScanCode + static_cast<int>(i))};
-            for (const char letter : {lower, upper}) {
-                const std::string bytes = std::string("\x1b") + letter;
-                EXPECT_EQ(decodeAll(TerminalFamily::xterm, bytes), describe(expected))
-                    << "input: " << printable(bytes);
-            }
+    // clang-format off
+    const XtermKey keys[] = {
+        {"F1",   "1",  'P'},  {"F2",   "1",  'Q'},  {"F3",    "1",  'R'},  {"F4",   "1",  'S'},
+        {"F5",   "15", '~'},  {"F6",   "17", '~'},  {"F7",    "18", '~'},  {"F8",   "19", '~'},
+        {"F9",   "20", '~'},  {"F10",  "21", '~'},  {"F11",   "23", '~'},  {"F12",  "24", '~'},
+        {"Up",   "1",  'A'},  {"Down", "1",  'B'},  {"Right", "1",  'C'},  {"Left", "1",  'D'},
+        {"Home", "1",  'H'},  {"End",  "1",  'F'},  {"Ins",   "2",  '~'},  {"Del",  "3",  '~'},
+        {"PgUp", "5",  '~'},  {"PgDn", "6",  '~'},
+    };
+    // clang-format on
+    const struct {
+        std::string_view parameter;
+        std::string_view name;
+    } modifiers[] = {{"2", "Shift+"}, {"5", "Ctrl+"}, {"3", "Alt+"}};
+    for (const XtermKey& key : keys) {
+        for (const auto& modifier : modifiers) {
+            const std::string bytes = "\x1b[" + std::string(key.number) + ";" +
+                                      std::string(modifier.parameter) + key.final;
+            const std::string pressed = std::string(modifier.name) + std::string(key.name);
+            const bool chartHasIt = rere::testing::scanCodeNamed(pressed).has_value();
+            ASSERT_TRUE(chartHasIt || modifier.name == "Shift+") << pressed;
+            const KeyText expected = pcKeyNamed(chartHasIt ? pressed : key.name);
+            EXPECT_EQ(decodeAll(TerminalFamily::xterm, bytes), describe({expected}))
+                << pressed << ", input: " << printable(bytes);
+        }
+    }
+}
+
+// Every letter with Alt, typed in either case, against the PC's chart.
+TEST(KeyDecoderTest, AltLettersInEitherCase) {
+    for (char upper = 'A'; upper <= 'Z'; ++upper) {
+        const char lower = static_cast<char>(upper - 'A' + 'a');
+        const std::vector<KeyText> expected = {pcKeyNamed(std::string("Alt+") + upper)};
+        for (const char letter : {lower, upper}) {
+            const std::string bytes = std::string("\x1b") + letter;
+            EXPECT_EQ(decodeAll(TerminalFamily::xterm, bytes), describe(expected))
+                << "input: " << printable(bytes);
         }
     }
 }
@@ -526,7 +595,7 @@ TEST(KeyDecoderTest, KeyWithinTheTimeoutMakesAlt) {
     KeyDecoder within(TerminalFamily::xterm);
     within.feed("\x1b", start);
     within.feed("x", start + 29ms);
-    EXPECT_EQ(describe(takeAll(within)), describe({pc(45)}));
+    EXPECT_EQ(describe(takeAll(within)), describe({pc("Alt+X")}));
 
     // A read after the deadline first settles the ESC.
     KeyDecoder late(TerminalFamily::xterm);
@@ -559,12 +628,12 @@ struct TrickleCase {
 
 // clang-format off
 const std::vector<TrickleCase> trickledKeys = {
-    {"\x1b[18~", 8ms, {pc(65)}},                  // F7, 32 ms from first byte to last
-    {"\x1b[1;5D", 29ms, {pc(115)}},
-    {"\x1b[[A", 29ms, {pc(59)}},
-    {"\x1b\x1b[A", 29ms, {pc(152)}},
+    {"\x1b[18~", 8ms, {pc("F7")}},  // 32 ms from the first byte to the last
+    {"\x1b[1;5D", 29ms, {pc("Ctrl+Left")}},
+    {"\x1b[[A", 29ms, {pc("F1")}},
+    {"\x1b\x1b[A", 29ms, {pc("Alt+Up")}},
     {"\xe2\x96\x91", 29ms, {key('\xb0')}},
-    {"\x1b" "x", 29ms, {pc(45)}},
+    {"\x1b" "x", 29ms, {pc("Alt+X")}},
     // A pause as long as the time-out ends what was waiting.
     {"\x1b" "x", 30ms, {esc, key('x')}},
     {"\x1b[1;5D", 30ms, {esc, key('['), key('1'), key(';'), key('5'), key('D')}},
@@ -596,18 +665,18 @@ TEST(KeyDecoderTest, LoneEscapeAfterATrickledKeyStillEndsInTime) {
     decoder.feed("\x1b", start + 40ms);
     EXPECT_EQ(decoder.deadline(), start + 70ms);
     decoder.expire(start + 70ms);
-    EXPECT_EQ(describe(takeAll(decoder)), describe({pc(65), esc}));
+    EXPECT_EQ(describe(takeAll(decoder)), describe({pc("F7"), esc}));
 }
 
 TEST(KeyDecoderTest, DeadlineFollowsWhatIsStillWaiting) {
     KeyDecoder decoder(TerminalFamily::xterm);
     decoder.feed("\x1b", start);
     decoder.feed("b\x1b", start + 10ms);
-    EXPECT_EQ(decoder.takeKey(), pc(48));
+    EXPECT_EQ(decoder.takeKey(), pc("Alt+B"));
     EXPECT_EQ(decoder.deadline(), start + 40ms);
 
     decoder.feed("[A", start + 20ms);
-    EXPECT_EQ(decoder.takeKey(), pc(72));
+    EXPECT_EQ(decoder.takeKey(), pc("Up"));
     EXPECT_FALSE(decoder.deadline().has_value());
 
     decoder.feed("\xc3", start + 50ms);
@@ -632,13 +701,13 @@ TEST(KeyDecoderTest, DoubleEscapeIsTwoEscapeKeys) {
 TEST(KeyDecoderTest, CursorReportOnlyWhenExpected) {
     KeyDecoder decoder(TerminalFamily::xterm);
     decoder.feed("\x1b[1;2R", start);
-    EXPECT_EQ(decoder.takeKey(), pc(86));
+    EXPECT_EQ(decoder.takeKey(), pc("Shift+F3"));
     EXPECT_FALSE(decoder.takeCursorReport().has_value());
 
     decoder.expectCursorReport();
     decoder.feed("a\x1b[R\x1b[2", start + 1s);
     decoder.feed("4;80Rb", start + 1s + 5ms);
-    EXPECT_EQ(describe(takeAll(decoder)), describe({key('a'), pc(61), key('b')}));
+    EXPECT_EQ(describe(takeAll(decoder)), describe({key('a'), pc("F3"), key('b')}));
     const std::optional<CursorReport> report = decoder.takeCursorReport();
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->row, 24);
@@ -647,7 +716,7 @@ TEST(KeyDecoderTest, CursorReportOnlyWhenExpected) {
 
     // One report was expected, and it came.
     decoder.feed("\x1b[1;2R", start + 2s);
-    EXPECT_EQ(decoder.takeKey(), pc(86));
+    EXPECT_EQ(decoder.takeKey(), pc("Shift+F3"));
     EXPECT_FALSE(decoder.takeCursorReport().has_value());
 }
 
@@ -661,7 +730,7 @@ TEST(KeyDecoderTest, CursorReportIsTakenWheneverItComes) {
     decoder.feed("\x1b[1;3R", start + 10s);
     EXPECT_EQ(outcome(decoder), "cursor 1;3 | ");
     decoder.feed("\x1b[1;3R", start + 11s);
-    EXPECT_EQ(outcome(decoder), describe({pc(106)}));
+    EXPECT_EQ(outcome(decoder), describe({pc("Alt+F3")}));
 }
 
 // Only for a query that could not be sent: no answer will come.
@@ -670,7 +739,7 @@ TEST(KeyDecoderTest, CursorReportNoLongerExpectedOnceTheQueryFailed) {
     decoder.expectCursorReport();
     decoder.stopExpectingCursorReport();
     decoder.feed("\x1b[1;2R", start);
-    EXPECT_EQ(outcome(decoder), describe({pc(86)}));
+    EXPECT_EQ(outcome(decoder), describe({pc("Shift+F3")}));
 }
 
 TEST(KeyDecoderTest, TerminalFamilyFromTerm) {

@@ -3,6 +3,7 @@
 // the run ends.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "rere/main.h"
 #include "tests/support/found_screen.h"
+#include "tests/support/key_text.h"
 #include "tests/support/screen_cases.h"
 #include "tests/support/screen_fixture.h"
 
@@ -18,7 +20,6 @@ namespace {
 
 using console::Cell;
 using console::CellScreen;
-using console::extendedKey;
 using console::KeyText;
 using console::MemoryConsole;
 using console::pc::brightWhite;
@@ -28,20 +29,13 @@ using console::pc::yellow;
 const KeyText esc{console::escapeKey};
 const KeyText space{" "};
 
-// PC keyboard scan codes of the extended keys used below.
-namespace scan {
-constexpr std::uint8_t f1 = 59, f7 = 65, f8 = 66, f9 = 67, f10 = 68;
-constexpr std::uint8_t home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80,
-                       pageDown = 81, insert = 82, del = 83;
-constexpr std::uint8_t ctrlF4 = 97, ctrlF10 = 103, altF1 = 104, altF4 = 107;
-}  // namespace scan
-
-// A readable name for a key in test output.
-std::string keyName(const KeyText& key) {
-    std::string name = key.size() == 2 ? "NUL+" : "";
-    const auto code = static_cast<unsigned char>(key.back());
-    if (code > 32 && code < 127) return name + "'" + key.back() + "'";
-    return name + std::to_string(code);
+// A key's name as GoogleTest takes it in a test's name: "CtrlF4".
+std::string testNameOf(const KeyText& key) {
+    std::string name;
+    for (const char c : describeKey(key)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    }
+    return name;
 }
 
 CellScreen withCell(CellScreen screen, int row, int column, Cell cell) {
@@ -57,7 +51,7 @@ struct TopicKey {
 };
 
 void PrintTo(const TopicKey& topicKey, std::ostream* out) {
-    *out << keyName(topicKey.key) << " -> " << topicKey.fixture;
+    *out << describeKey(topicKey.key) << " -> " << topicKey.fixture;
 }
 
 std::vector<TopicKey> topicKeys() {
@@ -70,25 +64,29 @@ std::vector<TopicKey> topicKeys() {
         keys.push_back({KeyText(1, static_cast<char>(letter - 'A' + 'a')), fixtures[letter - 'A']});
     }
     // Extended keys whose scan code is a topic letter's code.
+    // clang-format off
     keys.insert(keys.end(), {
-                                {extendedKey(scan::f7), "page_a"},             // 65 'A'
-                                {extendedKey(scan::f8), "page_b"},             // 66 'B'
-                                {extendedKey(scan::f9), "page_c"},             // 67 'C'
-                                {extendedKey(scan::f10), "page_d"},            // 68 'D'
-                                {extendedKey(scan::home), "page_g"},           // 71 'G'
-                                {extendedKey(scan::up), "page_h"},             // 72 'H'
-                                {extendedKey(scan::pageUp), "walkthrough_1"},  // 73 'I'
-                                {extendedKey(scan::left), "credits"},          // 75 'K'
-                            });
-    const char* const ctrlFixtures[] = {"page_a", "page_b", "page_c", "page_d",
-                                        "page_e", "page_f", "page_g"};
-    for (std::uint8_t code = scan::ctrlF4; code <= scan::ctrlF10; ++code) {  // 'a' to 'g'
-        keys.push_back({extendedKey(code), ctrlFixtures[code - scan::ctrlF4]});
-    }
-    const char* const altFixtures[] = {"page_h", "walkthrough_1", "page_j", "credits"};
-    for (std::uint8_t code = scan::altF1; code <= scan::altF4; ++code) {  // 'h' to 'k'
-        keys.push_back({extendedKey(code), altFixtures[code - scan::altF1]});
-    }
+        {pc("F7"),       "page_a"},         // 65 'A'
+        {pc("F8"),       "page_b"},         // 66 'B'
+        {pc("F9"),       "page_c"},         // 67 'C'
+        {pc("F10"),      "page_d"},         // 68 'D'
+        {pc("Home"),     "page_g"},         // 71 'G'
+        {pc("Up"),       "page_h"},         // 72 'H'
+        {pc("PgUp"),     "walkthrough_1"},  // 73 'I'
+        {pc("Left"),     "credits"},        // 75 'K'
+        {pc("Ctrl+F4"),  "page_a"},         // 97 'a'
+        {pc("Ctrl+F5"),  "page_b"},
+        {pc("Ctrl+F6"),  "page_c"},
+        {pc("Ctrl+F7"),  "page_d"},
+        {pc("Ctrl+F8"),  "page_e"},
+        {pc("Ctrl+F9"),  "page_f"},
+        {pc("Ctrl+F10"), "page_g"},         // 103 'g'
+        {pc("Alt+F1"),   "page_h"},         // 104 'h'
+        {pc("Alt+F2"),   "walkthrough_1"},
+        {pc("Alt+F3"),   "page_j"},
+        {pc("Alt+F4"),   "credits"},        // 107 'k'
+    });
+    // clang-format on
     return keys;
 }
 
@@ -102,10 +100,7 @@ TEST_P(TopicKeyOverMenu, ShowsThatTopic) {
 INSTANTIATE_TEST_SUITE_P(KeyDispatch, TopicKeyOverMenu, ::testing::ValuesIn(topicKeys()),
                          [](const ::testing::TestParamInfo<TopicKey>& info) {
                              const KeyText& key = info.param.key;
-                             return key.size() == 1
-                                        ? "Key" + key
-                                        : "Scan" + std::to_string(
-                                                       static_cast<unsigned char>(key.back()));
+                             return key.size() == 1 ? "Key" + key : testNameOf(key);
                          });
 
 // --- Keys that redraw the box and menu ------------------------------------
@@ -128,13 +123,13 @@ std::vector<KeyText> redrawKeys() {
                                 "[",
                                 "`",
                                 "{",  // the neighbours of the letter ranges
-                                extendedKey(scan::f1),
-                                extendedKey(scan::right),
-                                extendedKey(scan::down),
-                                extendedKey(scan::end),
-                                extendedKey(scan::pageDown),
-                                extendedKey(scan::insert),
-                                extendedKey(scan::del),
+                                pc("F1"),
+                                pc("Right"),
+                                pc("Down"),
+                                pc("End"),
+                                pc("PgDn"),
+                                pc("Ins"),
+                                pc("Del"),
                             });
     return keys;
 }
@@ -142,7 +137,7 @@ std::vector<KeyText> redrawKeys() {
 TEST(RedrawKey, OverAPageBringsBackTheMenuAndOverTheMenuChangesNothing) {
     const CellScreen start = loadScreen("start");
     for (const KeyText& key : redrawKeys()) {
-        SCOPED_TRACE("key " + keyName(key));
+        SCOPED_TRACE("key " + describeKey(key));
         EXPECT_TRUE(sameCells(start, runHelpOver({"A", key}).screen()));
         EXPECT_TRUE(sameCells(start, runHelpOver({"K", key}).screen()));
         EXPECT_TRUE(sameCells(start, runHelpOver({key}).screen()));
@@ -250,9 +245,9 @@ TEST(Walkthrough, EveryKeyButABareEscOnlyTurnsThePage) {
         {{"I", "A"}, "walkthrough_2"},
         {{"I", "k", "J"}, "walkthrough_3"},
         {{"I", "A", "B", "C"}, "walkthrough_4"},
-        {{"I", extendedKey(scan::f7)}, "walkthrough_2"},  // would be "A" in the main loop
-        {{"I", extendedKey(scan::f1)}, "walkthrough_2"},
-        {{"I", extendedKey(27)}, "walkthrough_2"},        // ends in ESC, but is not ESC
+        {{"I", pc("F7")}, "walkthrough_2"},      // would be "A" in the main loop
+        {{"I", pc("F1")}, "walkthrough_2"},
+        {{"I", pc("Alt+]")}, "walkthrough_2"},   // ends in ESC's byte, but is not ESC
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -324,7 +319,8 @@ TEST(Exit, EscLeavesEveryCellAndShowsTheCursorAtThePrintPosition) {
 }
 
 TEST(Exit, AnyKeyEndingInEscEndsTheMainLoop) {
-    const MemoryConsole run = runHelpOver({"A", extendedKey(27), "B"});
+    // Alt+] is NUL and 27, the byte of ESC.
+    const MemoryConsole run = runHelpOver({"A", pc("Alt+]"), "B"});
     EXPECT_EQ(run.endStatus(), 0);
     EXPECT_TRUE(sameCells(loadScreen("page_a"), run.screen()));
 }

@@ -1,16 +1,20 @@
-// A paste of 100,000 keys at once, through a pipe into the terminal console:
-// every key arrives, in order, while the program draws between keys, and the
-// console's memory does not grow with the paste.
+// A paste of 100,000 keys at once, into the key decoder and through a pipe
+// into the terminal console: every key arrives, in order, while the program
+// draws between keys. Neither holds more of the paste than the key being
+// cut or one read, so the work per key stays the same however long the
+// paste, and so does the console's memory. How fast a paste goes is a
+// figure of the microbenchmarks.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -36,39 +40,87 @@ using rere::testing::pc;
 
 // Keys of every shape the decoder cuts out of a stream: single bytes,
 // CSI and SS3 sequences with and without parameters, and two-byte UTF-8.
+// clang-format off
 const std::vector<PastedKey> keyKinds = {
-    {"a", KeyText{'a'}},
-    {"Z", KeyText{'Z'}},
-    {"7", KeyText{'7'}},
-    {" ", KeyText{' '}},
-    {"\r", KeyText{'\r'}},
-    {"\x1b[A", pc(72)},             // Up
-    {"\x1bOP", pc(59)},             // F1
-    {"\x1b[1;5D", pc(115)},         // Ctrl+Left
-    {"\x1b[15~", pc(63)},           // F5
-    {"\x1b[24;3~", pc(140)},        // Alt+F12
-    {"\x1b[5~", pc(73)},            // PgUp
-    {"\xc3\xa9", KeyText{'\x82'}},  // é, as code page 437 has it
+    {"a",           KeyText{'a'}},
+    {"Z",           KeyText{'Z'}},
+    {"7",           KeyText{'7'}},
+    {" ",           KeyText{' '}},
+    {"\r",          KeyText{'\r'}},
+    {"\x1b[A",      pc("Up")},
+    {"\x1bOP",      pc("F1")},
+    {"\x1b[1;5D",   pc("Ctrl+Left")},
+    {"\x1b[15~",    pc("F5")},
+    {"\x1b[24;3~",  pc("Alt+F12")},
+    {"\x1b[5~",     pc("PgUp")},
+    {"\xc3\xa9",    KeyText{'\x82'}},  // é, as code page 437 has it
 };
+// clang-format on
 
 struct Paste {
     std::string bytes;
     std::vector<std::size_t> kinds;
+    // Where each key's bytes end in `bytes`.
+    std::vector<std::size_t> ends;
 };
 
-// A fixed pseudo-random order, so that the reads of the console cut through
-// every kind of sequence at every offset.
+// A fixed pseudo-random order, so that reads cut through every kind of
+// sequence at every offset.
 Paste makePaste() {
     Paste paste;
     paste.kinds.reserve(pastedKeys);
+    paste.ends.reserve(pastedKeys);
     std::uint32_t state = 12345;
     for (std::size_t i = 0; i < pastedKeys; ++i) {
         state = state * 1664525u + 1013904223u;
         const std::size_t kind = (state >> 16) % keyKinds.size();
         paste.kinds.push_back(kind);
         paste.bytes.append(keyKinds[kind].bytes);
+        paste.ends.push_back(paste.bytes.size());
     }
     return paste;
+}
+
+const KeyText& expectedKey(const Paste& paste, std::size_t index) {
+    return keyKinds[paste.kinds[index]].key;
+}
+
+// Fed in reads of any size, the decoder gives each key the moment its last
+// byte is in, and holds nothing back between keys: what it keeps is at most
+// the start of the one key a read cut, never a growing tail of the paste
+// that every read would go over again.
+TEST(PasteIntoTheDecoder, EachKeyComesOutWithItsLastByteAndNothingWaitsBetweenKeys) {
+    const Paste paste = makePaste();
+    const vt::KeyDecoder::Clock::time_point now{};
+    for (const std::size_t readSize : {1, 5, 4096}) {
+        SCOPED_TRACE("reads of " + std::to_string(readSize) + " bytes");
+        vt::KeyDecoder decoder(vt::TerminalFamily::xterm);
+        std::size_t fed = 0;
+        std::size_t taken = 0;
+        std::size_t complete = 0;
+        while (fed < paste.bytes.size()) {
+            const std::string_view read = std::string_view(paste.bytes).substr(fed, readSize);
+            decoder.feed(read, now);
+            fed += read.size();
+            while (complete < pastedKeys && paste.ends[complete] <= fed) ++complete;
+            for (KeyText key = decoder.takeKey(); !key.empty(); key = decoder.takeKey()) {
+                ASSERT_LT(taken, complete) << "a key before its last byte, after byte " << fed;
+                ASSERT_EQ(describeKey(key), describeKey(expectedKey(paste, taken)))
+                    << "key " << taken;
+                ++taken;
+            }
+            ASSERT_EQ(taken, complete) << "keys held back after byte " << fed;
+            const std::size_t lastKeyEnd = complete == 0 ? 0 : paste.ends[complete - 1];
+            ASSERT_EQ(decoder.deadline().has_value(), fed > lastKeyEnd)
+                << "bytes held back after byte " << fed;
+        }
+    }
+}
+
+// The number of bytes waiting in a pipe.
+std::size_t unread(int fd) {
+    int count = 0;
+    return ::ioctl(fd, FIONREAD, &count) == 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 // The peak resident memory of this process so far, in KiB.
@@ -98,39 +150,48 @@ protected:
         if (output_ >= 0) ::close(output_);
     }
 
-    // The write end is closed once the paste is out, so that a lost key ends
-    // the wait with InputClosed instead of blocking forever.
-    std::thread startPasting(const std::string& bytes) {
-        return std::thread([this, &bytes] {
-            writeAll(input_[1], bytes);
-            ::close(input_[1]);
-            input_[1] = -1;
-        });
+    // The whole paste waits in the pipe before the console reads any of it,
+    // so that what the console has taken is known at every key. The write
+    // end is closed, so that a lost key ends the wait with InputClosed
+    // instead of blocking forever.
+    void pasteAtOnce(const std::string& bytes) {
+        const int size = ::fcntl(input_[1], F_SETPIPE_SZ, static_cast<int>(bytes.size()));
+        ASSERT_GE(size, static_cast<int>(bytes.size())) << "the pipe cannot hold the paste";
+        ASSERT_TRUE(writeAll(input_[1], bytes));
+        ::close(input_[1]);
+        input_[1] = -1;
     }
 
     std::array<int, 2> input_{-1, -1};
     int output_ = -1;
 };
 
+// The console reads a few KiB at a time and only once the keys it has are
+// taken: what it holds ahead of the program is at most a read, not what
+// the terminal has sent.
+constexpr std::size_t mostHeldAhead = 16 * 1024;
+
 TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
     const Paste paste = makePaste();
+    ASSERT_NO_FATAL_FAILURE(pasteAtOnce(paste.bytes));
     // One session for the whole test: it owns process-wide signal handlers.
     TerminalSession session(-1, output_);
     TerminalConsole console(session, {.inputFd = input_[0], .outputFd = output_});
     const long peakBefore = peakResidentKiB();
-    const auto started = std::chrono::steady_clock::now();
 
-    std::thread writer = startPasting(paste.bytes);
     std::size_t received = 0;
     std::size_t firstWrong = pastedKeys;
     KeyText wrongKey;
+    std::size_t heldAhead = 0;
     try {
         for (; received < pastedKeys; ++received) {
             const KeyText key = waitForKey(console);
-            if (firstWrong == pastedKeys && key != keyKinds[paste.kinds[received]].key) {
+            if (firstWrong == pastedKeys && key != expectedKey(paste, received)) {
                 firstWrong = received;
                 wrongKey = key;
             }
+            const std::size_t taken = paste.bytes.size() - unread(input_[0]);
+            heldAhead = std::max(heldAhead, taken - paste.ends[received]);
             // A cell per key, so that every wait sends a frame.
             const int cell = static_cast<int>(received % (screenRows * screenColumns));
             console.setColor(static_cast<CellColor>(received % 16),
@@ -139,15 +200,13 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
             console.printText(key.substr(key.size() - 1), false);
         }
     } catch (const InputClosed&) {}
-    writer.join();
-    const auto elapsed = std::chrono::steady_clock::now() - started;
     const long peakAfter = peakResidentKiB();
 
     EXPECT_EQ(received, pastedKeys) << "the input ended before every key had arrived";
     EXPECT_EQ(firstWrong, pastedKeys)
         << "key " << firstWrong << " came out as " << describeKey(wrongKey) << ", not as "
-        << describeKey(keyKinds[paste.kinds[firstWrong]].key);
-    EXPECT_LT(elapsed, std::chrono::seconds(3));
+        << describeKey(expectedKey(paste, firstWrong));
+    EXPECT_LE(heldAhead, mostHeldAhead) << "bytes read ahead of the key the program took";
     ASSERT_GT(peakBefore, 0);
     EXPECT_LT(peakAfter - peakBefore, 16 * 1024)
         << "peak memory grew by " << peakAfter - peakBefore << " KiB";
@@ -172,7 +231,7 @@ TEST_F(PasteStress, BytesThatWaitedWhileTheProgramWasBusyAreNotLate) {
     try {
         for (;;) rest.push_back(describeKey(waitForKey(terminal)));
     } catch (const InputClosed&) {}
-    EXPECT_EQ(rest, (std::vector<std::string>{describeKey(KeyText{'b'}), describeKey(pc(63))}));
+    EXPECT_EQ(rest, (std::vector<std::string>{describeKey(KeyText{'b'}), describeKey(pc("F5"))}));
 }
 
 }  // namespace

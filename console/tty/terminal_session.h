@@ -46,7 +46,7 @@ public:
     // never leave them to the shell. While pushed, a handler's reset pops
     // them, and a stop pops them and pushes them again after it.
     KeyboardProtocol keyboardProtocol() const;
-    void setKeyboardProtocol(KeyboardProtocol state);
+    void setKeyboardProtocol(KeyboardProtocol protocol);
 
     // The read end of the wake-up pipe: readable after a SIGCONT or a
     // SIGWINCH.

@@ -15,7 +15,7 @@ std::optional<Parameters> parseParameters(std::string_view text) {
     if (text.empty()) return parameters;
     constexpr int largest = 9'999'999;
     parameters.count = 1;
-    Field* field = &parameters.fields[0];
+    Field* field = parameters.fields.data();
     field->count = 1;
     for (const char byte : text) {
         if (byte == ';') {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <string.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/tty/default_signal_actions.h"
 #include "console/vt/key_decoder.h"
 
+#include "tests/e2e/ending_signals.h"
 #include "tests/e2e/rere_on_terminal.h"
 
 namespace e2e {
@@ -26,7 +27,7 @@ TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
     ASSERT_TRUE(waitUntilShows("start"));
     const std::vector<Cell> before = screen().snapshot();
 
-    session().type(escapeKey);
+    session().type(typed::esc);
     const std::optional<int> status = session().waitForEnd();
     ASSERT_TRUE(status.has_value()) << "still running after ESC";
     EXPECT_TRUE(exitedWith(status, 0)) << "wait status " << *status;
@@ -82,7 +83,7 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
                 const std::optional<int> status = session().waitForEnd();
                 EXPECT_TRUE(endedBy(status, SIGTERM));
             } else {
-                session().type(escapeKey);
+                session().type(typed::esc);
                 EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
             }
             EXPECT_EQ(differences(before, screen().snapshot(), 80), "")
@@ -90,23 +91,6 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
             EXPECT_EQ(screen().cursor(), from.atEnd);
         }
     }
-}
-
-// Every signal whose default action ends the process and that a program
-// can catch. SIGPIPE is not among them, as rere ignores it; nor are the
-// real-time signals the C library keeps for itself, which no program can
-// catch.
-std::vector<int> endingSignals() {
-    std::vector<int> found;
-    for (int signal = 1; signal < NSIG; ++signal) {
-        if (!console::tty::endsTheProcessByDefault(signal) || signal == SIGKILL ||
-            signal == SIGPIPE) {
-            continue;
-        }
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) == 0) found.push_back(signal);
-    }
-    return found;
 }
 
 std::string signalName(int signal) {
@@ -181,7 +165,7 @@ protected:
             const std::chrono::microseconds delay = console::vt::KeyDecoder::escapeTimeout +
                                                     std::chrono::microseconds{pick(-3000, 3000)};
             when = std::to_string(delay.count()) + " us after ESC";
-            session().type(escapeKey);
+            session().type(typed::esc);
             std::this_thread::sleep_for(delay);
             break;
         }
@@ -223,6 +207,18 @@ INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, RereEndedBySignal, ::testing::Values
                              return signalName(info.param);
                          });
 
+// The cases above come from asking the kernel; a probe that found nothing
+// would leave the suite green with no signal tried.
+TEST(EndingSignals, HoldTheSignalsThatEndEveryProcessAndNoneThatStopsOrIsIgnored) {
+    const std::vector<int> found = endingSignals();
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGUSR1, SIGRTMAX}) {
+        EXPECT_NE(std::find(found.begin(), found.end(), signal), found.end()) << signalName(signal);
+    }
+    for (int signal : {SIGCHLD, SIGWINCH, SIGCONT, SIGTSTP, SIGPIPE, SIGKILL}) {
+        EXPECT_EQ(std::find(found.begin(), found.end(), signal), found.end()) << signalName(signal);
+    }
+}
+
 TEST_F(RereOnTerminal, SignalsTheParentIgnoredStayIgnored) {
     Launch launch;
     launch.ignoredSignals = {SIGHUP, SIGUSR1};
@@ -233,7 +229,7 @@ TEST_F(RereOnTerminal, SignalsTheParentIgnoredStayIgnored) {
     // The signals are delivered before rere gets to the key.
     session().type("c");
     ASSERT_TRUE(waitUntilShows("page_c")) << "gone after an ignored signal";
-    session().type(escapeKey);
+    session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
@@ -281,7 +277,7 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
     EXPECT_FALSE(screen().cursor().visible);
     EXPECT_EQ(screen().text(1, 1, 20), std::string(20, ' ')) << "painted more than it drew";
 
-    session().type(escapeKey);
+    session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
@@ -312,7 +308,7 @@ TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
     ASSERT_TRUE(waitUntilShows("start")) << "no repaint after the continue in the foreground";
     EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
         << "raw mode not taken again";
-    session().type(escapeKey);
+    session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }

@@ -28,7 +28,6 @@ bool drawnAtStart(int row, int column) {
 // Any other terminal is never sent either.
 constexpr std::string_view keyboardFlagsPush = "\x1b[>1u";
 constexpr std::string_view keyboardFlagsPop = "\x1b[<u";
-constexpr std::string_view protocolEscapeKey = "\x1b[27u";
 
 // The pushes and pops among `bytes`, in order, as "push pop ...".
 std::string keyboardFlagsChanges(std::string_view bytes) {
@@ -52,18 +51,18 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
         const char* changes;      // the pushes and pops written
     };
     const std::vector<Case> cases = {
-        {"protocol, ESC", true, 0ms, WayOut::esc, protocolEscapeKey, "push pop"},
+        {"protocol, ESC", true, 0ms, WayOut::esc, typed::escInKeyboardProtocol, "push pop"},
         {"protocol, SIGTERM", true, 0ms, WayOut::signal, {}, "push pop"},
-        {"protocol, SIGTSTP, SIGCONT, ESC", true, 0ms, WayOut::stopThenEsc, protocolEscapeKey,
-         "push pop push pop"},
+        {"protocol, SIGTSTP, SIGCONT, ESC", true, 0ms, WayOut::stopThenEsc,
+         typed::escInKeyboardProtocol, "push pop push pop"},
         // The stop left the flags where they were: no second push.
         {"protocol, SIGSTOP, SIGCONT, ESC", true, 0ms, WayOut::stopBySigstopThenEsc,
-         protocolEscapeKey, "push pop"},
+         typed::escInKeyboardProtocol, "push pop"},
         // Past the cursor query's wait, the flags report comes too late.
-        {"protocol answering after 1.5 s, ESC", true, 1500ms, WayOut::esc, escapeKey, ""},
-        {"no protocol, ESC", false, 0ms, WayOut::esc, escapeKey, ""},
+        {"protocol answering after 1.5 s, ESC", true, 1500ms, WayOut::esc, typed::esc, ""},
+        {"no protocol, ESC", false, 0ms, WayOut::esc, typed::esc, ""},
         {"no protocol, SIGTERM", false, 0ms, WayOut::signal, {}, ""},
-        {"no protocol, SIGTSTP, SIGCONT, ESC", false, 0ms, WayOut::stopThenEsc, escapeKey, ""},
+        {"no protocol, SIGTSTP, SIGCONT, ESC", false, 0ms, WayOut::stopThenEsc, typed::esc, ""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -213,7 +213,11 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
 PtySession::~PtySession() {
     if (!ended()) {
         ::kill(programPid_, SIGKILL);
-        waitForEnd(2s);
+        // A destructor that throws ends the whole test run; the launcher
+        // is reaped below whatever the wait found.
+        try {
+            waitForEnd(2s);
+        } catch (const std::exception&) {}
     }
     ::waitpid(launcherPid_, nullptr, 0);
     closeFd(master_);
@@ -330,7 +334,7 @@ void PtySession::readTerminal() {
     }
     screen_.feed(read.substr(fed));
     answers += screen_.takeAnswers();
-    passAnswers(std::move(answers));
+    passAnswers(answers);
 }
 
 void PtySession::readRealTerminal() {
@@ -341,7 +345,7 @@ void PtySession::readRealTerminal() {
     type({bytes, static_cast<std::size_t>(count)});
 }
 
-void PtySession::passAnswers(std::string answers) {
+void PtySession::passAnswers(const std::string& answers) {
     if (!answersQueries_ || answers.empty()) return;
     if (delayedAnswers_.empty()) answersDue_ = Clock::now() + answerDelay_;
     delayedAnswers_ += answers;

@@ -134,7 +134,7 @@ private:
     void readTerminal();
     void readRealTerminal();
     void readEvents();
-    void passAnswers(std::string answers);
+    void passAnswers(const std::string& answers);
     void passDueAnswers();
 
     VtermScreen& screen_;

@@ -98,9 +98,9 @@ TEST_F(RereStarting, UnsetOrEmptyTermIsTakenForXterm) {
         SCOPED_TRACE(environment.front());
         start(withEnvironment(environment));
         ASSERT_TRUE(waitUntilShows("start"));
-        session().type(f7Key);
+        session().type(typed::f7);
         ASSERT_TRUE(waitUntilShows("page_a"));
-        session().type(escapeKey);
+        session().type(typed::esc);
         EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     }
 }
@@ -137,7 +137,7 @@ TEST_F(RereStarting, ClosedStandardErrorAloneStillRuns) {
     ASSERT_TRUE(waitUntilShows("start"));
     session().type("c");
     ASSERT_TRUE(waitUntilShows("page_c"));
-    session().type(escapeKey);
+    session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }

@@ -18,6 +18,7 @@
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/shows_fixture.h"
 #include "tests/e2e/vterm_screen.h"
+#include "tests/support/typed_keys.h"
 
 namespace e2e {
 
@@ -70,11 +71,7 @@ inline Launch ofSize(int rows, int columns) {
     return launch;
 }
 
-inline constexpr std::string_view escapeKey = "\x1b";
-inline constexpr std::string_view pageUpKey = "\x1b[5~";
-inline constexpr std::string_view f7Key = "\x1b[18~";
-inline constexpr std::string_view upKey = "\x1b[A";
-inline constexpr std::string_view ctrlCKey = "\x03";
+namespace typed = rere::testing::typed;
 
 class RereOnTerminal : public ::testing::Test {
 protected:

@@ -59,7 +59,7 @@ TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
     EXPECT_TRUE(showsFixture(screen(), "page_c"));
 
     // Where the cursor started is not known: it ends under the prompt line.
-    session().type(escapeKey);
+    session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
 }
@@ -72,7 +72,7 @@ TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
     EXPECT_TRUE(showsFixture(screen(), "page_c"));
 
     // Ctrl+C is a key like any other: it redraws the menu and ends nothing.
-    session().type(ctrlCKey);
+    session().type(typed::ctrlC);
     ASSERT_TRUE(waitUntilShows("start"));
     EXPECT_TRUE(showsFixture(screen(), "start"));
     EXPECT_FALSE(session().ended());
@@ -84,7 +84,7 @@ TEST_F(RereOnTerminal, WalkthroughStartsOnPgUpAndEscOnItsFirstPageGoesBackToTheM
     session().type("c");
     ASSERT_TRUE(waitUntilShows("page_c"));
 
-    session().type(pageUpKey);
+    session().type(typed::pageUp);
     ASSERT_TRUE(waitUntilTitle("TOPIC = HELP ON DOS..1"));
     // As over the menu, the label over a freshly drawn border with no trace
     // of "SPACEBAR=MENU", but for the 35-cell title: page C's yellow "2"
@@ -94,7 +94,7 @@ TEST_F(RereOnTerminal, WalkthroughStartsOnPgUpAndEscOnItsFirstPageGoesBackToTheM
     EXPECT_EQ(screen().text(8, 57, 58), " 2");
     EXPECT_EQ(screen().foregrounds(8, 57, 58), "ee");
 
-    session().type(escapeKey);
+    session().type(typed::esc);
     ASSERT_TRUE(waitUntilShows("start"));
     EXPECT_TRUE(showsFixture(screen(), "start"));
     EXPECT_FALSE(session().ended());
@@ -107,7 +107,7 @@ TEST_F(RereOnTerminal, WalkthroughTurnsPagesOnAnyKeyAndEscOnItsLastPageEnds) {
     const std::vector<std::pair<std::string_view, const char*>> pages = {
         {"I", "walkthrough_1"},
         {"a", "walkthrough_2"},
-        {upKey, "walkthrough_3"},
+        {typed::up, "walkthrough_3"},
         {" ", "walkthrough_4"},
     };
     for (const auto& [key, page] : pages) {
@@ -118,7 +118,7 @@ TEST_F(RereOnTerminal, WalkthroughTurnsPagesOnAnyKeyAndEscOnItsLastPageEnds) {
     }
 
     // Page 4 belongs to the main loop, where ESC ends the program.
-    session().type(escapeKey);
+    session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_TRUE(showsFixture(screen(), "walkthrough_4"));
 }
@@ -126,7 +126,7 @@ TEST_F(RereOnTerminal, WalkthroughTurnsPagesOnAnyKeyAndEscOnItsLastPageEnds) {
 TEST_F(RereOnTerminal, F7ShowsPageA) {
     start();
     ASSERT_TRUE(waitUntilShows("start"));
-    session().type(f7Key);
+    session().type(typed::f7);
     ASSERT_TRUE(waitUntilShows("page_a"));
     EXPECT_TRUE(showsFixture(screen(), "page_a"));
 }
@@ -158,8 +158,8 @@ TEST_F(RereOnTerminal, KeysFromAPipeAreDecodedLikeTypedOnes) {
     };
     const std::vector<Case> cases = {
         {"c", "page_c"},
-        {std::string(f7Key), "page_a"},
-        {std::string(pageUpKey) + std::string(upKey), "walkthrough_2"},
+        {std::string(typed::f7), "page_a"},
+        {std::string(typed::pageUp) + std::string(typed::up), "walkthrough_2"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.shows);

@@ -133,7 +133,7 @@ CursorState VtermScreen::cursor() const {
 
 std::vector<Cell> VtermScreen::snapshot() const {
     std::vector<Cell> cells;
-    cells.reserve(static_cast<std::size_t>(rows_ * columns_));
+    cells.reserve(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
     for (int row = 1; row <= rows_; ++row) {
         for (int column = 1; column <= columns_; ++column) cells.push_back(cell(row, column));
     }

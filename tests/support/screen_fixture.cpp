@@ -132,7 +132,7 @@ public:
         const std::string line = next();
         const std::string label = rowLabel(row);
         if (line.rfind(label, 0) != 0 || line.back() != '|') fail("expected row " + label + "...|");
-        const std::u32string cells =
+        std::u32string cells =
             decodeUtf8(std::string_view(line).substr(label.size(), line.size() - label.size() - 1));
         if (cells.size() != static_cast<std::size_t>(screenColumns)) {
             fail("row has " + std::to_string(cells.size()) + " cells, not 80");

@@ -34,10 +34,10 @@
 #include <vector>
 
 #include "console/tty/poll_timeout.h"
+#include "console/tty/write_all.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/shows_fixture.h"
 #include "tests/e2e/vterm_screen.h"
-#include "console/tty/write_all.h"
 
 extern char** environ;
 
