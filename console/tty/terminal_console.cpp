@@ -47,16 +47,19 @@ void TerminalConsole::takeSize(ScreenSize size) {
 }
 
 void TerminalConsole::queryStartPosition() {
-    decoder_.expectCursorReport();
+    for (int report = 0; report < vt::startCursorReports; ++report) decoder_.expectCursorReport();
     if (!send(startQueries)) {
-        decoder_.stopExpectingCursorReport();
+        decoder_.stopExpectingCursorReports();
         return;
     }
-    const std::optional<vt::CursorReport> report = awaitCursorReport();
+    const Clock::time_point giveUp = Clock::now() + cursorQueryTimeout;
+    const std::optional<vt::CursorReport> report = awaitCursorReport(giveUp);
     if (!report) return;
     // Where the protocol is known, ESC comes unambiguously from the first
-    // frame on. A terminal too slow to answer in time keeps the wait on ESC.
-    if (decoder_.takeKeyboardFlagsReport()) session_.setKeyboardProtocol(owed);
+    // frame on. A terminal too slow to close its answers in time keeps the
+    // wait on ESC.
+    const bool answersClosed = awaitCursorReport(giveUp).has_value();
+    if (answersClosed && decoder_.takeKeyboardFlagsReport()) session_.setKeyboardProtocol(owed);
     if (report->row == screenRows) {
         screen_.scrollForStart();
         startPrefix_ = vt::scrollRowsAboveLast;
@@ -64,10 +67,9 @@ void TerminalConsole::queryStartPosition() {
     if (report->row >= belowPrompt.row) session_.setExitPosition({report->row, report->column});
 }
 
-// Empty when no answer came in time; the decoder still takes the one that
-// comes later for the answer, not for a key.
-std::optional<vt::CursorReport> TerminalConsole::awaitCursorReport() {
-    const Clock::time_point giveUp = Clock::now() + cursorQueryTimeout;
+// Empty when no answer came by `giveUp`; the decoder still takes one that
+// comes later for an answer, not for a key.
+std::optional<vt::CursorReport> TerminalConsole::awaitCursorReport(Clock::time_point giveUp) {
     while (!inputEndStatus_) {
         if (const auto report = decoder_.takeCursorReport()) return report;
         const int timeout = millisecondsUntil(giveUp);
@@ -76,7 +78,7 @@ std::optional<vt::CursorReport> TerminalConsole::awaitCursorReport() {
         const int ready = ::poll(&input, 1, timeout);
         if (ready < 0 && errno != EINTR) {
             // No answer can be read: CSI 1;2R is Shift+F3 from here on.
-            decoder_.stopExpectingCursorReport();
+            decoder_.stopExpectingCursorReports();
             return std::nullopt;
         }
         if (ready > 0) readInput();

@@ -48,7 +48,7 @@ public:
     int endStatus() const { return endStatus_; }
 
 private:
-    std::optional<vt::CursorReport> awaitCursorReport();
+    std::optional<vt::CursorReport> awaitCursorReport(vt::KeyDecoder::Clock::time_point giveUp);
     void startFrame(const CellSet& cells);
     void flush();
     void repaint();

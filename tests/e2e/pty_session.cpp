@@ -158,6 +158,7 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
     : screen_(screen),
       answersQueries_(launch.answersQueries),
       answersKeyboardFlagsQuery_(launch.answersKeyboardFlagsQuery),
+      keyboardFlagsQueryMovesCursorHome_(launch.keyboardFlagsQueryMovesCursorHome),
       answerDelay_(launch.answerDelay) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(launch.rows);
@@ -301,8 +302,8 @@ std::string PtySession::errorOutput() {
 }
 
 // The screen takes the bytes up to the end of each keyboard flags query,
-// which may have begun in an earlier read, before the query is answered:
-// the answers go back in the order of the queries.
+// which may have begun in an earlier read, before the terminal acts on the
+// query: the answers go back in the order of the queries.
 void PtySession::readTerminal() {
     char bytes[4096];
     const ssize_t count = ::read(master_, bytes, sizeof bytes);
@@ -312,7 +313,7 @@ void PtySession::readTerminal() {
     transcript_ += read;
     std::string answers;
     std::size_t fed = 0;
-    if (answersKeyboardFlagsQuery_) {
+    if (answersKeyboardFlagsQuery_ || keyboardFlagsQueryMovesCursorHome_) {
         const std::size_t overlap = std::min(readStart, keyboardFlagsQuery.size() - 1);
         for (std::size_t query = transcript_.find(keyboardFlagsQuery, readStart - overlap);
              query != std::string::npos; query = transcript_.find(keyboardFlagsQuery, query + 1)) {
@@ -320,7 +321,8 @@ void PtySession::readTerminal() {
             screen_.feed(read.substr(fed, end - fed));
             fed = end;
             answers += screen_.takeAnswers();
-            answers += keyboardFlagsAnswer;
+            if (answersKeyboardFlagsQuery_) answers += keyboardFlagsAnswer;
+            if (keyboardFlagsQueryMovesCursorHome_) screen_.feed("\x1b[H");
         }
     }
     screen_.feed(read.substr(fed));

@@ -42,6 +42,9 @@ struct Launch {
     // protocol's query CSI ? u with CSI ? 0 u (no flags set), ahead of what
     // follows the query. libvterm alone ignores the query.
     bool answersKeyboardFlagsQuery = false;
+    // True for a terminal that reads that query as CSI u, "restore the saved
+    // cursor", and with nothing saved puts its cursor at the top left (st).
+    bool keyboardFlagsQueryMovesCursorHome = false;
     // Passed to the program after its name.
     std::vector<std::string> arguments;
     // Standard descriptors the program starts without, as after `<&-`.
@@ -139,6 +142,7 @@ private:
     std::optional<int> waitStatus_;
     bool answersQueries_;
     bool answersKeyboardFlagsQuery_;
+    bool keyboardFlagsQueryMovesCursorHome_;
     std::chrono::milliseconds answerDelay_;
     // Answers on their way back, and when they arrive.
     std::string delayedAnswers_;
