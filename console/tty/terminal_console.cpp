@@ -70,14 +70,15 @@ void TerminalConsole::queryStartPosition() {
 // Empty when no answer came by `giveUp`; the decoder still takes one that
 // comes later for an answer, not for a key.
 std::optional<vt::CursorReport> TerminalConsole::awaitCursorReport(Clock::time_point giveUp) {
-    while (!inputEndStatus_) {
+    while (!inputEnded_) {
         if (const auto report = decoder_.takeCursorReport()) return report;
         const int timeout = millisecondsUntil(giveUp);
         if (timeout == 0) return std::nullopt;
         pollfd input{options_.inputFd, POLLIN, 0};
         const int ready = ::poll(&input, 1, timeout);
         if (ready < 0 && errno != EINTR) {
-            // No answer can be read: CSI 1;2R is Shift+F3 from here on.
+            // No answer can be read: CSI 1;2R is Shift+F3 from here on, and
+            // the key wait meets the same failure.
             decoder_.stopExpectingCursorReports();
             return std::nullopt;
         }
@@ -91,8 +92,7 @@ KeyText TerminalConsole::pollKey() { return decoder_.takeKey(); }
 void TerminalConsole::waitForInput() {
     flush();
     for (;;) {
-        if (outputGone_) throw InputClosed{1};
-        if (inputEndStatus_) throw InputClosed{*inputEndStatus_};
+        if (outputGone_ || inputEnded_) throw InputClosed{failure_ ? 1 : 0};
         std::array<pollfd, 2> watched{
             {{options_.inputFd, POLLIN, 0}, {session_.wakeFd(), POLLIN, 0}}};
         const auto deadline = decoder_.deadline();
@@ -100,6 +100,7 @@ void TerminalConsole::waitForInput() {
         const int ready = ::poll(watched.data(), watched.size(), timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
+            fail({FailureKind::cannotRead, errno});
             throw InputClosed{1};
         }
         if (watched[1].revents != 0) takeWake();
@@ -141,11 +142,16 @@ void TerminalConsole::readInput() {
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    // The end of the input, or a terminal that went away: what was typed
-    // before it still counts, an ESC waiting for more included. A file or
-    // pipe ends cleanly; a terminal has no end of its own, so nothing more
-    // to read from one means it hung up.
-    inputEndStatus_ = count == 0 && !options_.inputIsTerminal ? 0 : 1;
+    // The end of the input, a failed read or a terminal that went away: what
+    // was typed before it still counts, an ESC waiting for more included. A
+    // file or pipe ends cleanly; a terminal has no end of its own, so nothing
+    // more to read from one (0 bytes, or EIO) means it hung up.
+    if (options_.inputIsTerminal && (count == 0 || errno == EIO)) {
+        fail({FailureKind::terminalHungUp});
+    } else if (count < 0) {
+        fail({FailureKind::cannotRead, errno});
+    }
+    inputEnded_ = true;
     decoder_.expire(Clock::now() + std::chrono::hours(1));
 }
 
@@ -196,8 +202,15 @@ void TerminalConsole::endProcess(int status) {
 }
 
 bool TerminalConsole::send(std::string_view bytes) {
-    if (!outputGone_ && !writeAll(options_.outputFd, bytes)) outputGone_ = true;
+    if (!outputGone_ && !writeAll(options_.outputFd, bytes)) {
+        fail({FailureKind::cannotWrite, errno});
+        outputGone_ = true;
+    }
     return !outputGone_;
+}
+
+void TerminalConsole::fail(Failure failure) {
+    if (!failure_) failure_ = failure;
 }
 
 }  // namespace console::tty

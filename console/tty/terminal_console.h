@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/cell_console.h"
+#include "console/tty/failure.h"
 #include "console/tty/terminal_session.h"
 #include "console/vt/frame_encoder.h"
 #include "console/vt/key_decoder.h"
@@ -45,7 +46,12 @@ public:
     // A signal handler's end leaves it there too.
     void endProcess(int status) override;
 
-    int endStatus() const { return endStatus_; }
+    // The status endProcess() was given; none before it.
+    std::optional<int> endStatus() const { return endStatus_; }
+    // What cut the run short: input that could not be read or a terminal
+    // that hung up, output that could not be written, the end frame's
+    // included. The first one counts.
+    const std::optional<Failure>& failure() const { return failure_; }
 
 private:
     std::optional<vt::CursorReport> awaitCursorReport(vt::KeyDecoder::Clock::time_point giveUp);
@@ -68,10 +74,13 @@ private:
     CellSet inWindow_;
     std::string frame_;
     std::string startPrefix_;
-    // Set once no key can come any more: the status that gives.
-    std::optional<int> inputEndStatus_;
+    void fail(Failure failure);
+
+    // Set once no key can come any more.
+    bool inputEnded_ = false;
     bool outputGone_ = false;
-    int endStatus_ = 0;
+    std::optional<Failure> failure_;
+    std::optional<int> endStatus_;
 };
 
 }  // namespace console::tty

@@ -8,10 +8,12 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <stdexcept>
 
 #include "console/tty/default_signal_actions.h"
+#include "console/tty/failure.h"
 #include "console/tty/signal_handlers.h"
 #include "console/tty/signals_held.h"
 
@@ -94,7 +96,12 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     // A second session would save the first one's raw modes as the modes to
     // go back to.
     if (state.inUse) throw std::logic_error("a terminal session is already running");
+    std::array<int, 2> wakePipe{};
+    if (::pipe2(wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
+        throw Failure{FailureKind::cannotMakeWakePipe, errno};
+    }
     state.inUse = true;
+    state.wakePipe = wakePipe;
     state.modesFd = modesFd;
     state.outputFd = outputFd;
     state.exitPosition.reset();
@@ -102,10 +109,12 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     state.currentReset = 0;
     state.keyboardProtocol = absent;
     state.repaintOwed = 0;
-    if (::pipe2(state.wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) state.wakePipe = {-1, -1};
     state.nonBlockingOutputFd = openNonBlocking(outputFd);
-    state.haveModes = modesFd >= 0 && ::tcgetattr(modesFd, &state.found) == 0;
-    if (state.haveModes) state.raw = rawModes(state.found);
+    state.haveModes = modesFd >= 0;
+    if (state.haveModes && ::tcgetattr(modesFd, &state.found) != 0) {
+        abandon({FailureKind::cannotGetModes, errno});
+    }
+    state.raw = rawModes(state.found);
 
     SignalsHeld held;
     state.active = 1;
@@ -124,7 +133,19 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     install(SIGPIPE, SIG_IGN, 0);
     state.previousTerminate = std::set_terminate(onTerminate);
     // TCSANOW, not TCSAFLUSH: keys typed before the start are kept.
-    if (state.haveModes) ::tcsetattr(modesFd, TCSANOW, &state.raw);
+    if (state.haveModes && ::tcsetattr(modesFd, TCSANOW, &state.raw) != 0) {
+        abandon({FailureKind::cannotSetModes, errno});
+    }
+}
+
+// Undoes what the constructor did, with nothing left to put back, and
+// throws: the constructor does not finish, so no destructor would run.
+void TerminalSession::abandon(const Failure& failure) {
+    state.haveModes = false;
+    restore();
+    closeDescriptors();
+    state.inUse = false;
+    throw failure;
 }
 
 TerminalSession::~TerminalSession() {
@@ -174,6 +195,10 @@ void TerminalSession::restore() {
     }
     std::set_terminate(state.previousTerminate);
     state.active = 0;
+    closeDescriptors();
+}
+
+void TerminalSession::closeDescriptors() {
     for (int& fd : state.wakePipe) closeFd(fd);
     closeFd(state.nonBlockingOutputFd);
 }

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "console/cell_screen.h"
+#include "console/tty/failure.h"
 #include "console/tty/session_state.h"
 
 namespace console::tty {
@@ -29,7 +30,9 @@ namespace console::tty {
 class TerminalSession {
 public:
     // `modesFd` is the terminal whose modes are switched to raw, or -1 when
-    // input is not a terminal; `outputFd` receives the reset string.
+    // input is not a terminal; `outputFd` receives the reset string. Throws
+    // Failure, with nothing left changed, when the wake-up pipe cannot be
+    // made or the modes cannot be read or set.
     TerminalSession(int modesFd, int outputFd);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -59,6 +62,10 @@ public:
     // every signal held meanwhile. Writes nothing: the console's last frame
     // has already reset the attributes and shown the cursor.
     void restore();
+
+private:
+    [[noreturn]] void abandon(const Failure& failure);
+    void closeDescriptors();
 };
 
 }  // namespace console::tty

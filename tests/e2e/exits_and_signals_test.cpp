@@ -330,6 +330,7 @@ TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
         ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
         if (ignored) {
             EXPECT_TRUE(exitedWith(status, 1)) << "wait status " << *status;
+            EXPECT_EQ(session().errorOutput(), "rere: the terminal hung up\n");
         } else {
             EXPECT_TRUE(endedBy(status, SIGHUP)) << "wait status " << *status;
         }

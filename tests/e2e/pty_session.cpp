@@ -1,17 +1,23 @@
 #include "tests/e2e/pty_session.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 
 #include "console/tty/poll_timeout.h"
@@ -77,40 +83,71 @@ void tell(int fd, int value) {
 
 struct LauncherPlan {
     int slave;
-    Input input;
-    const std::vector<int>* ignoredSignals;
+    const Launch* launch;
     int inputRead;
     int inputWrite;
     int errorWrite;
     int eventWrite;
     char** argv;
     char** envp;
-    const std::vector<int>* closedDescriptors;
 };
+
+// Every ioctl that sets the terminal's modes fails with EIO, for this
+// process and what it execs. The filter reads the low half of the request
+// argument, which is where it stands on a little-endian machine.
+void failModeChanges() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ioctl, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TCSETS, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TCSETSW, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TCSETSF, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+        ::_exit(122);
+    }
+}
 
 // The program's side of the fork, up to exec: its own process group, in the
 // terminal's foreground, the chosen standard input and error.
 [[noreturn]] void execProgram(const LauncherPlan& plan) {
+    const Launch& launch = *plan.launch;
     ::setpgid(0, 0);
     ::signal(SIGTTOU, SIG_IGN);
     ::tcsetpgrp(STDIN_FILENO, ::getpid());
     ::signal(SIGTTOU, SIG_DFL);
-    if (plan.input == Input::devNull) {
+    if (launch.input == Input::devNull) {
         const int nothing = ::open("/dev/null", O_RDONLY);
         ::dup2(nothing, STDIN_FILENO);
         ::close(nothing);
-    } else if (plan.input == Input::pipe) {
+    } else if (launch.input == Input::pipe) {
         ::dup2(plan.inputRead, STDIN_FILENO);
     }
     ::dup2(plan.errorWrite, STDERR_FILENO);
-    for (const int fd : *plan.closedDescriptors) ::close(fd);
+    for (const int fd : launch.closedDescriptors) ::close(fd);
+    for (const Launch::Redirection& redirection : launch.redirections) {
+        const int opened = ::open(redirection.path.c_str(), redirection.flags | O_CLOEXEC);
+        if (opened < 0) ::_exit(121);
+        ::dup2(opened, redirection.fd);
+    }
     // The launcher ignores SIGHUP to report how the program ended; the
     // program starts with it as a shell would leave it.
     ::signal(SIGHUP, SIG_DFL);
-    for (int signal : *plan.ignoredSignals) ::signal(signal, SIG_IGN);
+    for (int signal : launch.ignoredSignals) ::signal(signal, SIG_IGN);
     // The tests end the program by crash signals on purpose: no core files.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    if (launch.openFileLimit > 0) {
+        const rlimit files{static_cast<rlim_t>(launch.openFileLimit),
+                           static_cast<rlim_t>(launch.openFileLimit)};
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (launch.modeChangesFail) failModeChanges();
     ::execve(plan.argv[0], plan.argv, plan.envp);
     ::_exit(127);
 }
@@ -190,9 +227,8 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
         ::close(master_);
         ::close(events.read);
         ::close(errors.read);
-        runLauncher({slave_, launch.input, &launch.ignoredSignals, input.read, input.write,
-                     errors.write, events.write, argv.data(), envp.data(),
-                     &launch.closedDescriptors});
+        runLauncher({slave_, &launch, input.read, input.write, errors.write, events.write,
+                     argv.data(), envp.data()});
     }
     ::close(events.write);
     ::close(errors.write);

@@ -49,6 +49,18 @@ struct Launch {
     std::vector<std::string> arguments;
     // Standard descriptors the program starts without, as after `<&-`.
     std::vector<int> closedDescriptors;
+    // Standard descriptors the program finds open on a file instead of the
+    // terminal, as after `<.`, `0>/dev/null` or `>/dev/full`.
+    struct Redirection {
+        int fd;
+        std::string path;
+        int flags;
+    };
+    std::vector<Redirection> redirections;
+    // How many descriptors the program may have open; 0 keeps the limit.
+    int openFileLimit = 0;
+    // Every change of the terminal's modes fails for the program (EIO).
+    bool modeChangesFail = false;
     // How long the answers take to come back, as over a slow link.
     std::chrono::milliseconds answerDelay{0};
     // Signals the program starts with ignored, as under nohup.
