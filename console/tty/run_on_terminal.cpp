@@ -9,6 +9,7 @@
 
 #include "console/text_console.h"
 #include "console/tty/failure.h"
+#include "console/tty/job_control.h"
 #include "console/tty/locale_charset.h"
 #include "console/tty/standard_descriptors.h"
 #include "console/tty/terminal_console.h"
@@ -52,6 +53,9 @@ int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
     const int output = STDOUT_FILENO;
     const bool inputIsTerminal = ::isatty(input) == 1;
     const bool outputIsTerminal = ::isatty(output) == 1;
+    // Started in the background, the size and everything after it are the
+    // terminal's once the job is in the foreground.
+    tty::waitUntilInForeground(inputIsTerminal ? input : outputIsTerminal ? output : -1);
 
     const ScreenSize size = tty::terminalSize(outputIsTerminal  ? output
                                               : inputIsTerminal ? input

@@ -10,10 +10,12 @@
 #include <atomic>
 #include <cerrno>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "console/tty/default_signal_actions.h"
 #include "console/tty/failure.h"
+#include "console/tty/job_control.h"
 #include "console/tty/signal_handlers.h"
 #include "console/tty/signals_held.h"
 
@@ -109,6 +111,20 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     state.currentReset = 0;
     state.keyboardProtocol = absent;
     state.repaintOwed = 0;
+    // The caller waited for the foreground already; a stop since then, before
+    // the handlers, left the terminal to the shell. With every signal held
+    // the group stays where it is found until the set-up is done.
+    const int terminalFd = modesFd >= 0 ? modesFd : outputFd;
+    std::optional<SignalsHeld> held;
+    while (!held) {
+        try {
+            waitUntilInForeground(terminalFd);
+        } catch (const Failure& failure) {
+            abandon(failure);
+        }
+        held.emplace();
+        if (inBackground(terminalFd)) held.reset();
+    }
     state.nonBlockingOutputFd = openNonBlocking(outputFd);
     state.haveModes = modesFd >= 0;
     if (state.haveModes && ::tcgetattr(modesFd, &state.found) != 0) {
@@ -116,7 +132,6 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     }
     state.raw = rawModes(state.found);
 
-    SignalsHeld held;
     state.active = 1;
     // Every signal that would end the process puts the terminal back first.
     // SIGKILL cannot be caught; SIGPIPE is ignored below.

@@ -317,6 +317,32 @@ TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
+// Started in the background (`rere &`), rere touches nothing and stops, as
+// job control expects, again when continued there (`bg`); continued in the
+// foreground (`fg`), it takes the terminal, asks where the cursor is (on the
+// last row here, so the rows above it scroll) and paints.
+TEST_F(RereOnTerminal, StartedInTheBackgroundStopsUntouchedUntilContinuedInTheForeground) {
+    Launch launch;
+    launch.job = Job::background;
+    start(std::move(launch), 25, 1);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stops() == 2; }))
+        << "did not stop again in the background";
+    EXPECT_EQ(session().bytesWritten(), 0u) << "wrote from the background";
+    EXPECT_EQ(session().modes(), session().modesAtStart()) << "set modes from the background";
+    EXPECT_EQ(session().errorOutput(), "");
+
+    session().moveToForeground();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(waitUntilShows("start")) << "no first frame in the foreground";
+    EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.lastRow = 23}));
+    session().type(escapeKey);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
 // A terminal that went away is a failure, even where its SIGHUP is ignored.
 TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
     for (const bool ignored : {false, true}) {

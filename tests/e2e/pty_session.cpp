@@ -75,8 +75,11 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
-// One event of the launcher: a pid or a wait status; a pipe write this
-// small arrives whole.
+// The event of a foreground handed over, which no wait status can be.
+constexpr int foregroundMoved = -2;
+
+// One event of the launcher: a pid, a wait status or foregroundMoved; a
+// pipe write this small arrives whole.
 void tell(int fd, int value) {
     if (::write(fd, &value, sizeof value) != sizeof value) ::_exit(123);
 }
@@ -117,9 +120,8 @@ void failModeChanges() {
 // terminal's foreground, the chosen standard input and error.
 [[noreturn]] void execProgram(const LauncherPlan& plan) {
     const Launch& launch = *plan.launch;
-    ::setpgid(0, 0);
-    ::signal(SIGTTOU, SIG_IGN);
-    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    if (launch.job != Job::orphanedInBackground) ::setpgid(0, 0);
+    if (launch.job == Job::foreground) ::tcsetpgrp(STDIN_FILENO, ::getpid());
     ::signal(SIGTTOU, SIG_DFL);
     if (launch.input == Input::devNull) {
         const int nothing = ::open("/dev/null", O_RDONLY);
@@ -152,26 +154,52 @@ void failModeChanges() {
     ::_exit(127);
 }
 
-// The program's group, for the launcher's handlers.
+// The program's group and the events pipe, for the launcher's handlers.
 volatile pid_t launchedProgram = 0;
+volatile int eventsFd = -1;
 
 // As a shell's `bg` leaves it: the terminal's foreground is the shell's
-// (the launcher's) group; `fg` gives it back to the job.
-void takeForeground(int) { ::tcsetpgrp(STDIN_FILENO, ::getpgrp()); }
-void giveForeground(int) { ::tcsetpgrp(STDIN_FILENO, launchedProgram); }
+// (the launcher's) group; `fg` gives it back to the job. Either is told as
+// an event, so that the test need not wait for something else to happen.
+void takeForeground(int) {
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    tell(eventsFd, foregroundMoved);
+}
+void giveForeground(int) {
+    ::tcsetpgrp(STDIN_FILENO, launchedProgram);
+    tell(eventsFd, foregroundMoved);
+}
 
 // Leads the terminal's session, runs the program as its one job and tells
 // the test its pid, then every change of its state, as wait statuses.
+// A process in a group of its own that holds the terminal's foreground and
+// does nothing else.
+pid_t startForegroundHolder() {
+    const pid_t holder = ::fork();
+    if (holder < 0) ::_exit(125);
+    if (holder == 0) {
+        for (;;) ::pause();
+    }
+    ::setpgid(holder, holder);
+    ::tcsetpgrp(STDIN_FILENO, holder);
+    return holder;
+}
+
 [[noreturn]] void runLauncher(const LauncherPlan& plan) {
     if (::login_tty(plan.slave) != 0) ::_exit(126);
+    ::signal(SIGTTOU, SIG_IGN);
+    // The program stays in the launcher's group, the session leader's, whose
+    // parent (the test) is outside the session: that makes it orphaned.
+    const bool orphaned = plan.launch->job == Job::orphanedInBackground;
+    const pid_t holder = orphaned ? startForegroundHolder() : -1;
     const pid_t program = ::fork();
     if (program < 0) ::_exit(125);
     if (program == 0) execProgram(plan);
-    ::setpgid(program, program);
+    if (!orphaned) ::setpgid(program, program);
     // Outlives a hang-up, to report how the program ended.
     ::signal(SIGHUP, SIG_IGN);
     launchedProgram = program;
-    ::signal(SIGTTOU, SIG_IGN);
+    eventsFd = plan.eventWrite;
     ::signal(SIGUSR1, takeForeground);
     ::signal(SIGUSR2, giveForeground);
     if (plan.inputWrite >= 0) ::close(plan.inputWrite);
@@ -185,8 +213,13 @@ void giveForeground(int) { ::tcsetpgrp(STDIN_FILENO, launchedProgram); }
             ::_exit(124);
         }
         tell(plan.eventWrite, status);
-        if (WIFEXITED(status) || WIFSIGNALED(status)) ::_exit(0);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
     }
+    if (holder > 0) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    }
+    ::_exit(0);
 }
 
 }  // namespace
@@ -387,8 +420,10 @@ void PtySession::readEvents() {
         if (!waitStatus_) waitStatus_ = -1;
         return;
     }
+    if (status == foregroundMoved) return;
     if (WIFSTOPPED(status)) {
         stopped_ = true;
+        ++stops_;
     } else if (WIFCONTINUED(status)) {
         stopped_ = false;
     } else {

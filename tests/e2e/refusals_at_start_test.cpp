@@ -187,6 +187,18 @@ TEST_F(RereStarting, SetUpThatFailsIsNamedInOneLineWithStatusOne) {
     }
 }
 
+// In the background of an orphaned process group a stop would last for
+// ever: no shell is left to continue it.
+TEST_F(RereStarting, OrphanedBackgroundJobIsRefusedInOneLineWithStatusOne) {
+    Launch launch;
+    launch.job = Job::orphanedInBackground;
+    EXPECT_TRUE(exitedWith(runToEnd(std::move(launch)), 1));
+    EXPECT_EQ(session().errorOutput(),
+              "rere: started in the background of an orphaned process group, which no shell can "
+              "bring to the foreground\n");
+    expectTerminalUntouched();
+}
+
 TEST_F(RereStarting, ClosedStandardErrorAloneStillRuns) {
     Launch launch;
     launch.closedDescriptors = {2};
