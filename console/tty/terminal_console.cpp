@@ -119,7 +119,9 @@ void TerminalConsole::waitForInput() {
 // terminal may have cut, moved or reflowed what it showed: every cell the
 // program drew goes out again, once the terminal is large enough for them.
 void TerminalConsole::takeWake() {
-    if (!session_.takeRepaint()) return;
+    // While the shell holds the terminal, the continue in the foreground that
+    // takes it again asks for the repaint.
+    if (!session_.takeRepaint() || session_.handedBack()) return;
     takeSize(terminalSize(options_.outputFd));
     if (!tooSmall_) repaint();
 }
@@ -168,10 +170,10 @@ void TerminalConsole::startFrame(const CellSet& cells) {
     encoder_.encode(screen_, cells & inWindow_, frame_);
 }
 
-// While the terminal is too small, touched cells wait for the repaint that
-// follows its growing back.
+// While the terminal is too small, or the shell's, touched cells wait for
+// the repaint that follows its growing back, or its return.
 void TerminalConsole::flush() {
-    if (tooSmall_ ||
+    if (tooSmall_ || session_.handedBack() ||
         (screen_.touched().none() && startPrefix_.empty() && session_.keyboardProtocol() != owed)) {
         return;
     }
@@ -186,7 +188,10 @@ void TerminalConsole::repaint() {
     send(frame_);
 }
 
+// The terminal the shell holds was put back when it was handed over.
 void TerminalConsole::endProcess(int status) {
+    endStatus_ = status;
+    if (session_.handedBack()) return;
     if (tooSmall_) {
         frame_.clear();
         encoder_.forget();
@@ -198,7 +203,6 @@ void TerminalConsole::endProcess(int status) {
     encoder_.encodeEnd(*session_.exitPosition(), frame_);
     send(frame_);
     if (popsKeyboardFlags) session_.setKeyboardProtocol(absent);
-    endStatus_ = status;
 }
 
 bool TerminalConsole::send(std::string_view bytes) {

@@ -110,6 +110,7 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     state.resets[0].compose(std::nullopt);
     state.currentReset = 0;
     state.keyboardProtocol = absent;
+    state.handedBack = 0;
     state.repaintOwed = 0;
     // The caller waited for the foreground already; a stop since then, before
     // the handlers, left the terminal to the shell. With every signal held
@@ -183,6 +184,8 @@ void TerminalSession::setKeyboardProtocol(KeyboardProtocol protocol) {
     state.keyboardProtocol = protocol;
 }
 
+bool TerminalSession::handedBack() const { return state.handedBack != 0; }
+
 int TerminalSession::wakeFd() const { return state.wakePipe[0]; }
 
 // Drained first, so that a signal after the drain still leaves the pipe
@@ -203,7 +206,7 @@ void TerminalSession::restore() {
     // Only what ends the process clears it behind our back.
     if (!state.active) return;
     SignalsHeld held;
-    if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
+    if (state.haveModes && !state.handedBack) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
     for (int signal = 1; signal < NSIG; ++signal) {
         if (state.installed[signal]) ::sigaction(signal, &state.previousActions[signal], nullptr);
         state.installed[signal] = false;

@@ -51,6 +51,11 @@ public:
     KeyboardProtocol keyboardProtocol() const;
     void setKeyboardProtocol(KeyboardProtocol state);
 
+    // True while a stop has left the terminal to the shell: nothing may be
+    // written to it and no mode set until a continue in the foreground has
+    // taken it again, which asks for a repaint.
+    bool handedBack() const;
+
     // The read end of the wake-up pipe: readable after a SIGCONT or a
     // SIGWINCH.
     int wakeFd() const;
@@ -58,9 +63,10 @@ public:
     // terminal came back from a stop, or its size changed.
     bool takeRepaint();
 
-    // Terminal modes back as they were found and the handlers removed, with
-    // every signal held meanwhile. Writes nothing: the console's last frame
-    // has already reset the attributes and shown the cursor.
+    // Terminal modes back as they were found (unless the shell holds the
+    // terminal) and the handlers removed, with every signal held meanwhile.
+    // Writes nothing: the console's last frame has already reset the
+    // attributes and shown the cursor.
     void restore();
 
 private:

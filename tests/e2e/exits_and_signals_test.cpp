@@ -317,6 +317,51 @@ TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
+// Once a stop has handed the terminal to the shell, an ending signal writes
+// nothing and sets no mode: the shell's modes, screen and keyboard flags
+// stay its own. A shell's `kill %1` sends the signal, then SIGCONT.
+TEST_F(RereOnTerminal, SignalAfterTheTerminalWasHandedBackTouchesNothing) {
+    struct Case {
+        const char* name;
+        int stop;
+        bool continuedInTheBackground;
+    };
+    const std::vector<Case> cases = {
+        {"SIGTSTP, kill", SIGTSTP, false},
+        {"SIGTSTP, bg, kill", SIGTSTP, true},
+        {"SIGSTOP, kill", SIGSTOP, false},
+        {"SIGSTOP, bg, kill", SIGSTOP, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Launch launch;
+        launch.answersKeyboardFlagsQuery = true;
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows("start"));
+        ASSERT_EQ(::kill(session().pid(), test.stop), 0);
+        ASSERT_TRUE(session().pumpUntil([&] {
+            return session().stopped() && (test.stop != SIGTSTP || screen().cursor().visible);
+        })) << "not stopped, or stopped without its reset";
+        session().moveToBackground();
+        ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
+        session().setLineEditorModes();
+        const TerminalModes shellModes = session().modes();
+        if (test.continuedInTheBackground) {
+            ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+            ASSERT_TRUE(session().pumpUntil([&] { return !session().stopped(); }));
+        }
+        const std::size_t writtenBefore = session().bytesWritten();
+
+        ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+        ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+        const std::optional<int> status = session().waitForEnd();
+        ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+        EXPECT_TRUE(endedBy(status, SIGTERM)) << "wait status " << *status;
+        EXPECT_EQ(session().bytesWritten(), writtenBefore) << "wrote to the shell's terminal";
+        EXPECT_EQ(session().modes(), shellModes) << "set modes over the shell's";
+    }
+}
+
 // Started in the background (`rere &`), rere touches nothing and stops, as
 // job control expects, again when continued there (`bg`); continued in the
 // foreground (`fg`), it takes the terminal, asks where the cursor is (on the

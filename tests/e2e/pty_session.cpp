@@ -361,6 +361,13 @@ int PtySession::unreadInput() const {
 
 TerminalModes PtySession::modes() const { return readModes(slave_); }
 
+void PtySession::setLineEditorModes() {
+    termios modes{};
+    check(::tcgetattr(slave_, &modes) == 0, "tcgetattr");
+    modes.c_lflag &= ~(ICANON | ECHO);
+    check(::tcsetattr(slave_, TCSANOW, &modes) == 0, "tcsetattr");
+}
+
 std::string PtySession::errorOutput() {
     char bytes[1024];
     ssize_t count;

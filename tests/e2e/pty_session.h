@@ -136,6 +136,10 @@ public:
     // How many typed bytes the program has not read yet.
     int unreadInput() const;
 
+    // What a shell does with a terminal handed back to it: its line editor
+    // reads keys one by one, without echo.
+    void setLineEditorModes();
+
     // The modes of the terminal now, and as they were before the program ran.
     TerminalModes modes() const;
     const TerminalModes& modesAtStart() const { return modesAtStart_; }
