@@ -53,7 +53,7 @@ struct SessionState {
 
     // Read and written by the program only.
     bool inUse = false;
-    std::optional<Position> exitPosition;
+    std::optional<vt::EndPosition> exitPosition;
     std::terminate_handler previousTerminate = nullptr;
     std::array<struct sigaction, NSIG> previousActions{};
     std::array<bool, NSIG> installed{};

@@ -24,16 +24,21 @@ using vt::startQueries;
 // still recognised as one, but comes after the first frame.
 constexpr std::chrono::seconds cursorQueryTimeout{1};
 
-// The prompt line is row 22: a shell prompt printed at the end goes on the
-// row under it, so that it covers neither the box nor the prompt.
-constexpr Position belowPrompt{23, 1};
-
 }  // namespace
 
 TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options)
     : session_(session), options_(options), encoder_(options.style), decoder_(options.family) {
-    session_.setExitPosition(belowPrompt);
+    session_.setExitPosition(endBelowDrawing({lastDrawnRow() + 1, 1}));
     takeSize(terminalSize(options_.outputFd));
+}
+
+// A shell prompt printed at the end goes on a row under the last one the
+// program draws on (the help screen's prompt line), so that it covers
+// nothing the program drew.
+int TerminalConsole::lastDrawnRow() const { return options_.minimum.rows; }
+
+vt::EndPosition TerminalConsole::endBelowDrawing(Position cursor) const {
+    return {lastDrawnRow(), cursor};
 }
 
 void TerminalConsole::takeSize(ScreenSize size) {
@@ -64,7 +69,9 @@ void TerminalConsole::queryStartPosition() {
         screen_.scrollForStart();
         startPrefix_ = vt::scrollRowsAboveLast;
     }
-    if (report->row >= belowPrompt.row) session_.setExitPosition({report->row, report->column});
+    if (report->row > lastDrawnRow()) {
+        session_.setExitPosition(endBelowDrawing({report->row, report->column}));
+    }
 }
 
 // Empty when no answer came by `giveUp`; the decoder still takes one that

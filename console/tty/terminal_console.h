@@ -21,8 +21,10 @@ struct TerminalConsoleOptions {
     int outputFd = -1;
     vt::TerminalStyle style{};
     vt::TerminalFamily family = vt::TerminalFamily::xterm;
-    // While the terminal is smaller, nothing is drawn; keys are still read,
-    // and every drawn cell goes out again once it has grown.
+    // The part of the screen the program draws in. While the terminal is
+    // smaller, nothing is drawn; keys are still read, and every drawn cell
+    // goes out again once it has grown. The end leaves the cursor below its
+    // last row.
     ScreenSize minimum{};
 };
 
@@ -41,9 +43,11 @@ public:
     KeyText pollKey() override;
     void waitForInput() override;
     // Every cell stays as it is; the cursor shows again where the shell's
-    // prompt covers neither the box nor the prompt line: at the start
-    // position when that lay on row 23 or lower, else at column 1 of row 23.
-    // A signal handler's end leaves it there too.
+    // prompt covers nothing the program drew: at the start position when
+    // that lay below the last row drawn (the prompt line, row 22), else at
+    // column 1 of the row below it. A window with no such row scrolls up a
+    // line, and the cursor stands on its freed last row. A signal handler's
+    // end leaves it there too.
     void endProcess(int status) override;
 
     // The status endProcess() was given; none before it.
@@ -54,6 +58,8 @@ public:
     const std::optional<Failure>& failure() const { return failure_; }
 
 private:
+    int lastDrawnRow() const;
+    vt::EndPosition endBelowDrawing(Position cursor) const;
     std::optional<vt::CursorReport> awaitCursorReport(vt::KeyDecoder::Clock::time_point giveUp);
     void startFrame(const CellSet& cells);
     void flush();

@@ -169,12 +169,12 @@ TerminalSession::~TerminalSession() {
     state.inUse = false;
 }
 
-void TerminalSession::setExitPosition(Position position) {
+void TerminalSession::setExitPosition(vt::EndPosition position) {
     state.exitPosition = position;
     recomposeReset();
 }
 
-std::optional<Position> TerminalSession::exitPosition() const { return state.exitPosition; }
+std::optional<vt::EndPosition> TerminalSession::exitPosition() const { return state.exitPosition; }
 
 KeyboardProtocol TerminalSession::keyboardProtocol() const {
     return static_cast<KeyboardProtocol>(state.keyboardProtocol);

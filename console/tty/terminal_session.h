@@ -38,10 +38,10 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Where every way out leaves the cursor, a signal handler's too, in the
-    // terminal's own rows and columns; none until the first frame.
-    void setExitPosition(Position position);
-    std::optional<Position> exitPosition() const;
+    // Where every way out leaves the cursor, a signal handler's too; none
+    // until the first frame.
+    void setExitPosition(vt::EndPosition position);
+    std::optional<vt::EndPosition> exitPosition() const;
 
     // The program's flags on the keyboard protocol stack. Set `pushed`
     // before the write that pushes them and `absent` after the one that pops

@@ -92,6 +92,63 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
     }
 }
 
+// A window of 22 rows has no row under the prompt line: the end scrolls the
+// screen up one line and leaves the cursor on the freed last row, also from
+// a signal handler after a resize to that size; a window grown from it gets
+// no scroll.
+TEST_F(RereOnTerminal, EndInAWindowWithNoRowUnderThePromptLineScrollsOneLine) {
+    struct Size {
+        int rows;
+        int columns;
+    };
+    struct Case {
+        const char* name;
+        Size startSize;
+        std::optional<Size> resizedTo;
+        bool bySignal;
+        bool scrolls;
+        int startRow = 3;
+        int column = 1;  // of the cursor at the end
+    };
+    const std::vector<Case> cases = {
+        {"59x22, ESC", {22, 59}, {}, false, true},
+        {"59x22, SIGTERM", {22, 59}, {}, true, true},
+        {"80x25 resized to 59x22, SIGTERM", {25, 80}, Size{22, 59}, true, true},
+        {"80x25 resized to 59x22, ESC", {25, 80}, Size{22, 59}, false, true},
+        // The start position, on row 25, is gone with the rows under row 22.
+        {"80x25 from row 25, resized to 59x22, ESC", {25, 80}, Size{22, 59}, false, true, 25, 7},
+        {"59x22 resized to 80x25, ESC", {22, 59}, Size{25, 80}, false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        start(ofSize(test.startSize.rows, test.startSize.columns), test.startRow, 7);
+        ASSERT_TRUE(waitUntilShows("start"));
+        if (test.resizedTo) {
+            session().resize(test.resizedTo->rows, test.resizedTo->columns);
+            // Time for the program to take the new size in.
+            session().pumpUntil([] { return false; }, 300ms);
+            ASSERT_TRUE(waitUntilShows("start"));
+        }
+        const int columns = screen().columns();
+        const std::string promptLine = screen().text(22, 1, columns);
+        if (test.bySignal) {
+            ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+            EXPECT_TRUE(endedBy(session().waitForEnd(), SIGTERM));
+        } else {
+            session().type(escapeKey);
+            EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+        }
+        if (test.scrolls) {
+            EXPECT_EQ(screen().text(21, 1, columns), promptLine) << "no scroll";
+            EXPECT_EQ(screen().text(22, 1, columns), std::string(columns, ' '));
+            EXPECT_EQ(screen().cursor(), (CursorState{22, test.column, true}));
+        } else {
+            EXPECT_EQ(screen().text(22, 1, columns), promptLine) << "scrolled";
+            EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
+        }
+    }
+}
+
 // Every signal whose default action ends the process and that a program
 // can catch. SIGPIPE is not among them, as rere ignores it; nor are the
 // real-time signals the C library keeps for itself, which no program can
