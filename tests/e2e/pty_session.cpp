@@ -144,6 +144,9 @@ void failModeChanges() {
     // The tests end the program by crash signals on purpose: no core files.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    // Only the three standard descriptors, as from a shell: whatever ran the
+    // test may have left others open.
+    ::close_range(3, ~0U, 0);
     if (launch.openFileLimit > 0) {
         const rlimit files{static_cast<rlim_t>(launch.openFileLimit),
                            static_cast<rlim_t>(launch.openFileLimit)};
