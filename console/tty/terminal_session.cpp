@@ -115,16 +115,15 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     // The caller waited for the foreground already; a stop since then, before
     // the handlers, left the terminal to the shell. With every signal held
     // the group stays where it is found until the set-up is done.
-    const int terminalFd = modesFd >= 0 ? modesFd : outputFd;
     std::optional<SignalsHeld> held;
     while (!held) {
         try {
-            waitUntilInForeground(terminalFd);
+            waitUntilInForeground(state.jobControlFd());
         } catch (const Failure& failure) {
             abandon(failure);
         }
         held.emplace();
-        if (inBackground(terminalFd)) held.reset();
+        if (inBackground(state.jobControlFd())) held.reset();
     }
     state.nonBlockingOutputFd = openNonBlocking(outputFd);
     state.haveModes = modesFd >= 0;

@@ -4,9 +4,10 @@
 // change of the terminal's size.
 //
 // Signal handlers can only reach process-wide state, so there is one
-// session per process: it is set up by TerminalSession's constructor and
-// torn down, safely twice, by restore() and its destructor. A second
-// session while one exists throws std::logic_error.
+// session per process: it is set up by TerminalSession's constructor, in
+// the terminal's foreground (see job_control.h), and torn down, safely
+// twice, by restore() and its destructor. A second session while one exists
+// throws std::logic_error.
 //
 // Every signal whose default would end the process (all but SIGKILL, which
 // nothing can catch, and SIGPIPE, which is ignored) first drops the output
@@ -16,7 +17,9 @@
 // foreground takes raw mode (and keyboard flags the stop popped) back and
 // asks for a repaint; continued in the background, it leaves the terminal
 // to the shell until a SIGCONT finds the program in the foreground again.
-// std::terminate puts the terminal back.
+// Meanwhile the terminal is the shell's: an ending signal then writes
+// nothing and sets no mode, and neither does the program. std::terminate
+// puts the terminal back.
 #pragma once
 
 #include <optional>
