@@ -107,10 +107,13 @@ constexpr bool fits(ScreenSize size, ScreenSize needed) {
 
 // Runs `program` on the console the process was started on and returns the
 // process's exit status; the console is put back as it was found on every
-// way out. `needed` is the part of the screen the program draws in: on a
-// smaller console, or one that cannot place the cursor, one line goes to
-// standard error and the status is 1, with the console untouched. Each
-// backend defines it; the build links one.
+// way out. `needed` is the part of the screen the program draws in. Every
+// failure is one line on standard error and status 1: found before the
+// start (a smaller console, one that cannot place the cursor), with the
+// console untouched; met while running (input or output lost, the last
+// frame's included), after the console is put back. A program that returns
+// without ending is ended with status 0. Each backend defines it; the build
+// links one.
 int runOnConsole(void (*program)(TextConsole&), ScreenSize needed);
 
 // The next key, however long it takes: polls, and between empty polls lets

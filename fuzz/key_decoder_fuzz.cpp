@@ -10,18 +10,19 @@
 // - time matters only where a deadline passes: a run with pauses gives the
 //   keys of the same bytes decided, whole, at every read that came late, and
 //   after a read that leaves bytes waiting the deadline is a time-out away;
-// - the terminal's answers are never keys: a cursor report and a keyboard
-//   flags answer put anywhere the decoder waits for nothing, however late
-//   after the query and with or without an ESC typed just before them, are
-//   taken as answers, the ESC stays a key and the keys around them are
-//   those of the bytes around them; at most one cursor report per query,
-//   and none when the query could not be sent;
+// - the terminal's answers are never keys: the answers to the start-up
+//   queries (a cursor report, maybe a keyboard flags answer, and a second
+//   cursor report) put anywhere the decoder waits for nothing, however late
+//   after the queries and with or without an ESC typed just before them, are
+//   taken as answers, in order, the ESC stays a key and the keys around them
+//   are those of the bytes around them; at most one cursor report per
+//   query, and none when the queries could not be sent;
 // - what the decoder holds stays within a bound set by the longest read,
 //   however long the input runs.
 //
 // The input: byte 0 chooses the terminal family and options, byte 1 a long
 // run of garbage added to the body, bytes 2 to 9 are read plans, each a read
-// length and the pause before that read, used in turn, bytes 10 to 13 the
+// length and the pause before that read, used in turn, bytes 10 to 15 the
 // answers to put in; the body is everything after them.
 #include <sanitizer/allocator_interface.h>
 
@@ -50,7 +51,7 @@ using namespace std::chrono_literals;
 const Clock::time_point start = Clock::time_point{} + 1h;
 constexpr auto longAfter = 1h;
 
-constexpr std::size_t headerSize = 14;
+constexpr std::size_t headerSize = 16;
 constexpr std::size_t planCount = 8;
 
 // Reads of one byte up to a full read buffer of the terminal console, with
@@ -91,8 +92,11 @@ struct Answers {
     // Where, as a fraction of 256 of the body.
     std::uint8_t position;
     CursorReport report;
-    // The keyboard protocol's answer, sent before the cursor report.
+    // The keyboard protocol's answer, sent between the two cursor reports.
     std::optional<int> flags;
+    // The second cursor report, which closes the answers; a terminal whose
+    // keyboard protocol query moved the cursor gives another position.
+    CursorReport closingReport;
     bool escapeBefore;
     Clock::duration gapAfterEscape;
 };
@@ -126,12 +130,16 @@ void appendGarbageRun(std::string& body, std::uint8_t choice) {
     for (std::size_t added = 0; added < runLength; added += tail.size()) body.append(tail);
 }
 
-// Bytes 10 to 13: the position, the row, the column, and then the options:
-// bit 0 a flags answer first, bit 1 an ESC before, bits 2 and 3 the gap
-// after that ESC, bits 4 to 7 the flags.
+// Bytes 10 to 15: the position, the row, the column, the options (bit 0 a
+// flags answer, bit 1 an ESC before, bits 2 and 3 the gap after that ESC,
+// bits 4 to 7 the flags), and the closing report's row and column.
 Answers parseAnswers(const std::uint8_t* data) {
     const std::uint8_t options = data[3];
-    Answers answers{data[0], CursorReport{data[1], data[2]}, std::nullopt, (options & 0x02) != 0,
+    Answers answers{data[0],
+                    CursorReport{data[1], data[2]},
+                    std::nullopt,
+                    CursorReport{data[4], data[5]},
+                    (options & 0x02) != 0,
                     answerGaps[(options >> 2) & 0x03]};
     if ((options & 0x01) != 0) answers.flags = options >> 4;
     return answers;
@@ -212,10 +220,10 @@ public:
         ++queries_;
     }
 
-    // A query that could not be sent is as good as none.
-    void withdrawCursorQuery() {
-        decoder_.stopExpectingCursorReport();
-        --queries_;
+    // Queries that could not be sent are as good as none.
+    void withdrawCursorQueries() {
+        decoder_.stopExpectingCursorReports();
+        queries_ = outcome_.reports.size();
     }
 
     void feed(std::string_view bytes, Clock::time_point now) {
@@ -258,7 +266,7 @@ private:
             require(escapeKeys_ <= escapesFed_, "every ESC key was sent with an ESC byte");
             outcome_.keys.push_back(std::move(key));
         }
-        if (const auto report = decoder_.takeCursorReport()) {
+        while (const auto report = decoder_.takeCursorReport()) {
             require(outcome_.reports.size() < queries_, "at most one cursor report per query");
             outcome_.reports.push_back(*report);
         }
@@ -354,19 +362,23 @@ void checkTimeMattersOnlyAtDeadlines(const FuzzInput& input) {
     require(timed.outcome() == pieces.outcome(), "a late read only decides what waited before it");
 }
 
+std::string reportBytes(const CursorReport& report) {
+    return "\x1b[" + std::to_string(report.row) + ";" + std::to_string(report.column) + "R";
+}
+
 std::string answerBytes(const Answers& answers) {
-    std::string bytes;
+    std::string bytes = reportBytes(answers.report);
     if (answers.flags) bytes += "\x1b[?" + std::to_string(*answers.flags) + "u";
-    bytes += "\x1b[" + std::to_string(answers.report.row) + ";" +
-             std::to_string(answers.report.column) + "R";
+    bytes += reportBytes(answers.closingReport);
     return bytes;
 }
 
 // The answers put in where the bytes before them have long been decided,
-// after a query made then or long before: the run gives the outcome of the
-// bytes before, the ESC typed ahead, the answers, and then the outcome of the
-// bytes after, read by a decoder that awaits nothing. The runs go one after
-// the other, so that each measures only its own decoder's memory.
+// long after the queries, made once those bytes were: the run gives the
+// outcome of the bytes before, the ESC typed ahead, the answers, and then
+// the outcome of the bytes after, read by a decoder that awaits nothing. The
+// runs go one after the other, so that each measures only its own decoder's
+// memory.
 void checkAnswersAreNoKeys(const FuzzInput& input) {
     const std::string_view body = input.body;
     const std::size_t cut = body.size() * input.answers.position / 256;
@@ -375,7 +387,7 @@ void checkAnswersAreNoKeys(const FuzzInput& input) {
     const std::string answers = answerBytes(input.answers);
     const std::size_t byteCount = body.size() + answers.size() + 1;
 
-    Run before(input, byteCount);
+    Run before(input.family, false, byteCount);
     const Clock::time_point lastBefore =
         forEachRead(input, beforeAnswers, start,
                     [&](std::string_view read, Clock::time_point at) { before.feed(read, at); });
@@ -392,13 +404,15 @@ void checkAnswersAreNoKeys(const FuzzInput& input) {
     Outcome expected = before.outcome();
     if (input.answers.escapeBefore) expected.keys.push_back(KeyText{console::escapeKey});
     expected.reports.push_back(input.answers.report);
+    expected.reports.push_back(input.answers.closingReport);
     if (input.answers.flags) expected.flags = input.answers.flags;
     expected.append(after.outcome());
 
-    Run run(input, byteCount);
+    Run run(input.family, false, byteCount);
     forEachRead(input, beforeAnswers, start,
                 [&](std::string_view read, Clock::time_point at) { run.feed(read, at); });
     run.settle(lastBefore);
+    run.expectCursorReport();
     run.expectCursorReport();
     if (input.answers.escapeBefore) run.feed("\x1b", typed);
     run.feed(answers, answered);
@@ -413,7 +427,8 @@ void checkWithdrawnQueryAwaitsNothing(const FuzzInput& input, const Run& whole) 
     if (input.expectingReport) return;
     Run withdrawn(input, input.body.size());
     withdrawn.expectCursorReport();
-    withdrawn.withdrawCursorQuery();
+    withdrawn.expectCursorReport();
+    withdrawn.withdrawCursorQueries();
     withdrawn.feed(input.body, start);
     withdrawn.settle(start);
     require(withdrawn.outcome() == whole.outcome(),

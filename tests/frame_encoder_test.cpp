@@ -24,9 +24,9 @@ std::string encodeTouched(FrameEncoder& encoder, CellScreen& screen) {
     return out;
 }
 
-std::string encodeEnd(FrameEncoder& encoder, Position cursor) {
+std::string encodeEnd(FrameEncoder& encoder, EndPosition end) {
     std::string out;
-    encoder.encodeEnd(cursor, out);
+    encoder.encodeEnd(end, out);
     return out;
 }
 
@@ -178,27 +178,38 @@ TEST(FrameEncoder, AfterForgetTheSameCellsGoOutInFullAgain) {
     EXPECT_EQ(repaint, first);
 }
 
-TEST(FrameEncoder, EndResetsAttributesAndShowsTheCursorWhereItIsTold) {
-    CellScreen screen;
-    FrameEncoder encoder(sixteenColors);
-    screen.setColor(pc::lightGrey, pc::red, std::nullopt);
-    screen.locate(20, 45, false);
-    screen.printText("MENU", true);
-    encodeTouched(encoder, screen);
-    EXPECT_EQ(encodeEnd(encoder, {21, 1}), "\x1b[0m\x1b[21H\x1b[?25h");
+// The end reaches a row below the last drawn one whatever the window's
+// size: that row, an index down (a scroll where it is the window's last),
+// then down and across, each move in its shortest form.
+TEST(FrameEncoder, EndResetsAttributesAndShowsTheCursorBelowTheLastDrawnRow) {
+    const struct {
+        EndPosition end;
+        std::string_view bytes;
+    } cases[] = {
+        // clang-format off
+        {{22, {23, 1}},   "\x1b[0m\x1b[22H\x1b" "D\x1b[?25h"},
+        {{22, {24, 80}},  "\x1b[0m\x1b[22H\x1b" "D\x1b[B\x1b[79C\x1b[?25h"},
+        // A larger terminal's own position, off the 80x25 grid.
+        {{22, {40, 100}}, "\x1b[0m\x1b[22H\x1b" "D\x1b[17B\x1b[99C\x1b[?25h"},
+        {{1, {2, 2}},     "\x1b[0m\x1b[H\x1b" "D\x1b[C\x1b[?25h"},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        CellScreen screen;
+        FrameEncoder encoder(sixteenColors);
+        screen.setColor(pc::lightGrey, pc::red, std::nullopt);
+        screen.locate(c.end.cursor.row, c.end.cursor.column, true);
+        screen.printText("M", false);
+        encodeTouched(encoder, screen);
+        EXPECT_EQ(encodeEnd(encoder, c.end), c.bytes)
+            << "to " << c.end.cursor.row << "," << c.end.cursor.column;
 
-    // Already there: no move. Shown is sent even when the terminal shows it.
-    screen.locate(21, 1, true);
-    encodeTouched(encoder, screen);
-    EXPECT_EQ(encodeEnd(encoder, {21, 1}), "\x1b[0m\x1b[?25h");
-
-    // A larger terminal's own position, off the 80x25 grid.
-    EXPECT_EQ(encodeEnd(encoder, {40, 100}), "\x1b[0m\x1b[40;100H\x1b[?25h");
-
-    // The colours after the end start from a reset again.
-    screen.locate(3, 1, std::nullopt);
-    screen.printText("c", false);
-    EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[3H\x1b[0;37;41mc");
+        // After the end, the colours start from a reset and the cursor from
+        // a full move again.
+        screen.locate(3, 1, std::nullopt);
+        screen.printText("c", false);
+        EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[3H\x1b[0;37;41mc");
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -443,8 +454,8 @@ TEST_P(FrameEncoderDecoding, FramesShowOnTheTerminalCellForCell) {
     terminal.feed(repaint);
     EXPECT_TRUE(differences(terminal, screen).empty()) << printed(differences(terminal, screen));
 
-    terminal.feed(encodeEnd(encoder, {21, 1}));
-    EXPECT_EQ(terminal.cursor, (Position{21, 1}));
+    terminal.feed(encodeEnd(encoder, {22, {23, 1}}));
+    EXPECT_EQ(terminal.cursor, (Position{23, 1}));
     EXPECT_TRUE(terminal.cursorVisible);
     EXPECT_EQ(terminal.foreground, -1);
     EXPECT_EQ(terminal.background, -1);

@@ -44,26 +44,29 @@ std::vector<KeyText> takeAll(KeyDecoder& decoder) {
 KeyText key(char c) { return KeyText{c}; }
 const KeyText esc = key('\x1b');
 
-// How a decoder starts: under which terminal family, and whether the
-// cursor position query is waiting for its answer.
+// How a decoder starts: under which terminal family, and how many cursor
+// position queries wait for their answers.
 struct DecoderStart {
-    DecoderStart(TerminalFamily family, bool awaitingCursorReport = false)
-        : family(family), awaitingCursorReport(awaitingCursorReport) {}
+    DecoderStart(TerminalFamily family, int cursorQueries = 0)
+        : family(family), cursorQueries(cursorQueries) {}
 
     TerminalFamily family;
-    bool awaitingCursorReport;
+    int cursorQueries;
 };
+
+// The start-up queries ask for the cursor position twice.
+constexpr int startQueries = 2;
 
 KeyDecoder decoderFor(DecoderStart initial) {
     KeyDecoder decoder(initial.family);
-    if (initial.awaitingCursorReport) decoder.expectCursorReport();
+    for (int query = 0; query < initial.cursorQueries; ++query) decoder.expectCursorReport();
     return decoder;
 }
 
 // The keys a decoder gives, then the terminal's answers it took, readable.
 std::string outcome(KeyDecoder& decoder) {
     std::string out = describe(takeAll(decoder));
-    if (const std::optional<CursorReport> report = decoder.takeCursorReport()) {
+    while (const std::optional<CursorReport> report = decoder.takeCursorReport()) {
         out +=
             "cursor " + std::to_string(report->row) + ";" + std::to_string(report->column) + " | ";
     }
@@ -404,14 +407,19 @@ const Table keyboardProtocolKeys = {
 };
 // clang-format on
 
-// At start-up a terminal with the protocol answers its query, then the
-// cursor query; keys typed ahead stay keys.
+// At start-up the terminal answers the cursor query, then, if it has the
+// protocol, the protocol's query, then the second cursor query, which a
+// terminal like st answers from the top left; keys typed ahead stay keys.
 // clang-format off
-const Table keysAroundBothAnswers = {
-    {"\x1b[?0u\x1b[25;1R", {}, "cursor 25;1 | flags 0 | "},
-    {"\x1b\x1b[?0u\x1b[25;1R", {esc}, "cursor 25;1 | flags 0 | "},
-    {"a\x1b[?1u\x1b\x1b[24;1Rb", {key('a'), esc, key('b')}, "cursor 24;1 | flags 1 | "},
-    {"\x1b[27u\x1b[?1u\x1b[1;3R\x1b[1;3R", {esc, pc("Alt+F3")}, "cursor 1;3 | flags 1 | "},
+const Table keysAroundTheStartAnswers = {
+    {"\x1b[25;1R\x1b[?0u\x1b[25;1R", {}, "cursor 25;1 | cursor 25;1 | flags 0 | "},
+    {"\x1b[25;1R\x1b[1;1R", {}, "cursor 25;1 | cursor 1;1 | "},
+    {"\x1b\x1b[25;1R\x1b[?0u\x1b[25;1R", {esc}, "cursor 25;1 | cursor 25;1 | flags 0 | "},
+    {"a\x1b[24;1R\x1b[?1u\x1b\x1b[24;1Rb", {key('a'), esc, key('b')},
+     "cursor 24;1 | cursor 24;1 | flags 1 | "},
+    // Only two reports are answers: a third is Shift+F3.
+    {"\x1b[27u\x1b[1;3R\x1b[?1u\x1b[1;3R\x1b[1;2R", {esc, pc("Shift+F3")},
+     "cursor 1;3 | cursor 1;3 | flags 1 | "},
 };
 // clang-format on
 
@@ -493,8 +501,8 @@ TEST(KeyDecoderTest, UnknownSequencesAreSwallowed) {
 }
 
 TEST(KeyDecoderTest, KeysAroundTheCursorReport) {
-    expectTable({TerminalFamily::xterm, true}, keysAroundTheCursorReport);
-    expectTable({TerminalFamily::xterm, true}, keysAroundBothAnswers);
+    expectTable({TerminalFamily::xterm, 1}, keysAroundTheCursorReport);
+    expectTable({TerminalFamily::xterm, startQueries}, keysAroundTheStartAnswers);
 }
 
 TEST(KeyDecoderTest, KeyboardProtocol) {
@@ -543,8 +551,8 @@ TEST(KeyDecoderTest, SplitReadsDecodeAsOneRead) {
         {TerminalFamily::xterm, byteKeys},
         {TerminalFamily::xterm, characterKeys},
         {TerminalFamily::xterm, unknownSequences},
-        {{TerminalFamily::xterm, true}, keysAroundTheCursorReport},
-        {{TerminalFamily::xterm, true}, keysAroundBothAnswers},
+        {{TerminalFamily::xterm, 1}, keysAroundTheCursorReport},
+        {{TerminalFamily::xterm, startQueries}, keysAroundTheStartAnswers},
         {TerminalFamily::xterm, keyboardProtocolKeys},
     };
     for (const auto& [initial, table] : tables) {
@@ -720,24 +728,30 @@ TEST(KeyDecoderTest, CursorReportOnlyWhenExpected) {
     EXPECT_FALSE(decoder.takeCursorReport().has_value());
 }
 
-TEST(KeyDecoderTest, CursorReportIsTakenWheneverItComes) {
+// Answers that come after the console gave up waiting are still answers,
+// each in its turn.
+TEST(KeyDecoderTest, CursorReportsAreTakenWheneverTheyCome) {
     KeyDecoder decoder(TerminalFamily::xterm);
+    decoder.expectCursorReport();
     decoder.expectCursorReport();
     decoder.feed("a\x1b", start);
     decoder.expire(start + 1s);
     EXPECT_EQ(outcome(decoder), describe({key('a'), esc}));
 
-    decoder.feed("\x1b[1;3R", start + 10s);
-    EXPECT_EQ(outcome(decoder), "cursor 1;3 | ");
+    decoder.feed("\x1b[25;3R", start + 10s);
+    EXPECT_EQ(outcome(decoder), "cursor 25;3 | ");
     decoder.feed("\x1b[1;3R", start + 11s);
+    EXPECT_EQ(outcome(decoder), "cursor 1;3 | ");
+    decoder.feed("\x1b[1;3R", start + 12s);
     EXPECT_EQ(outcome(decoder), describe({pc("Alt+F3")}));
 }
 
-// Only for a query that could not be sent: no answer will come.
-TEST(KeyDecoderTest, CursorReportNoLongerExpectedOnceTheQueryFailed) {
+// Only for queries that could not be sent: no answer will come.
+TEST(KeyDecoderTest, CursorReportsNoLongerExpectedOnceTheQueriesFailed) {
     KeyDecoder decoder(TerminalFamily::xterm);
     decoder.expectCursorReport();
-    decoder.stopExpectingCursorReport();
+    decoder.expectCursorReport();
+    decoder.stopExpectingCursorReports();
     decoder.feed("\x1b[1;2R", start);
     EXPECT_EQ(outcome(decoder), describe({pc("Shift+F3")}));
 }

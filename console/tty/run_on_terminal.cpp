@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "console/text_console.h"
+#include "console/tty/failure.h"
+#include "console/tty/job_control.h"
 #include "console/tty/locale_charset.h"
 #include "console/tty/standard_descriptors.h"
 #include "console/tty/terminal_console.h"
@@ -41,29 +42,26 @@ vt::TerminalStyle terminalStyle() {
 // An unset or empty TERM is no such claim: it gets what xterm gets.
 bool cannotPlaceTheCursor(std::string_view term) { return term == "dumb"; }
 
-}  // namespace
-
-int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
-    if (!tty::standardDescriptorsOpen()) return 1;
+// From the checks to the end; the status the program ended with, or a
+// Failure thrown, with the terminal as it was found.
+int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
+    tty::checkStandardDescriptors();
     const std::string_view term = environment("TERM");
-    if (cannotPlaceTheCursor(term)) {
-        std::fprintf(stderr, "rere: this terminal (TERM=%.*s) cannot place the cursor\n",
-                     static_cast<int>(term.size()), term.data());
-        return 1;
-    }
+    if (cannotPlaceTheCursor(term)) throw tty::Failure{tty::FailureKind::cannotPlaceTheCursor};
 
     const int input = STDIN_FILENO;
     const int output = STDOUT_FILENO;
     const bool inputIsTerminal = ::isatty(input) == 1;
     const bool outputIsTerminal = ::isatty(output) == 1;
+    // Started in the background, the size and everything after it are the
+    // terminal's once the job is in the foreground.
+    tty::waitUntilInForeground(inputIsTerminal ? input : outputIsTerminal ? output : -1);
 
     const ScreenSize size = tty::terminalSize(outputIsTerminal  ? output
                                               : inputIsTerminal ? input
                                                                 : -1);
     if (!fits(size, needed)) {
-        std::fprintf(stderr, "rere: the terminal is %dx%d; the help screen needs at least %dx%d\n",
-                     size.columns, size.rows, needed.columns, needed.rows);
-        return 1;
+        throw tty::Failure{tty::FailureKind::tooSmall, 0, size, needed};
     }
 
     const vt::TerminalStyle style = terminalStyle();
@@ -75,16 +73,28 @@ int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
                                            .family = vt::terminalFamily(term),
                                            .minimum = needed});
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
-    int status = 0;
     try {
         program(console);
-        status = console.endStatus();
     } catch (const InputClosed& closed) {
         console.endProcess(closed.status);
-        status = closed.status;
     }
+    // A program that returns without ending still leaves the terminal as
+    // every end does.
+    if (!console.endStatus()) console.endProcess(0);
     session.restore();
-    return status;
+    if (console.failure()) throw *console.failure();
+    return *console.endStatus();
+}
+
+}  // namespace
+
+int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
+    try {
+        return runOnTerminal(program, needed);
+    } catch (const tty::Failure& failure) {
+        tty::tellStandardError(tty::message(failure));
+        return 1;
+    }
 }
 
 }  // namespace console

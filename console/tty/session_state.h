@@ -29,6 +29,9 @@ struct SessionState {
     // writeWithoutWaiting() in signal_handlers.cpp.
     int nonBlockingOutputFd = -1;
     bool haveModes = false;
+    // The terminal whose foreground tells whether the program may touch it:
+    // the one whose modes it sets, else its output.
+    int jobControlFd() const { return modesFd >= 0 ? modesFd : outputFd; }
     termios found{};
     termios raw{};
     std::array<int, 2> wakePipe{-1, -1};
@@ -40,13 +43,17 @@ struct SessionState {
     volatile sig_atomic_t currentReset = 0;
     // The session holds the terminal; cleared once it is put back for good.
     volatile sig_atomic_t active = 0;
+    // A stop has handed the terminal to the shell (SIGTSTP put it back, or
+    // the program was continued in the background): nothing is written to it
+    // and no mode set until the program takes it again in the foreground.
+    volatile sig_atomic_t handedBack = 0;
     volatile sig_atomic_t keyboardProtocol = absent;
     // Every drawn cell must go out again: after a stop, or a new size.
     volatile sig_atomic_t repaintOwed = 0;
 
     // Read and written by the program only.
     bool inUse = false;
-    std::optional<Position> exitPosition;
+    std::optional<vt::EndPosition> exitPosition;
     std::terminate_handler previousTerminate = nullptr;
     std::array<struct sigaction, NSIG> previousActions{};
     std::array<bool, NSIG> installed{};

@@ -6,6 +6,7 @@
 // and restored. The state read is sessionState (session_state.h): its
 // descriptors, modes and the prebuilt reset, set up before any handler was
 // installed, and the sig_atomic_t fields, each changed by a single store.
+// inBackground() (job_control.h) keeps to the same calls.
 // Every handler runs with every signal held (the session installs them with
 // a full mask), so no two of them interleave.
 #include "console/tty/signal_handlers.h"
@@ -20,6 +21,7 @@
 #include <exception>
 #include <string_view>
 
+#include "console/tty/job_control.h"
 #include "console/tty/session_state.h"
 #include "console/tty/signals_held.h"
 #include "console/vt/terminal_requests.h"
@@ -52,12 +54,22 @@ void writeWithoutWaiting(std::string_view bytes) {
     }
 }
 
+// The terminal is the program's to write to and set modes on: the session
+// holds it, no stop has handed it to the shell, and no other group holds
+// its foreground (after SIGSTOP the shell took it without the program
+// knowing).
+bool holdsTerminal() {
+    return state.active && !state.handedBack && !inBackground(state.jobControlFd());
+}
+
 // The terminal as it was found. Output the terminal has not taken yet is
 // dropped: the process is leaving or stopping, and that output would only
 // hold the reset back. The program's keyboard flags come off first, as the
-// shell's keys matter most should the write be cut short.
+// shell's keys matter most should the write be cut short. A terminal the
+// shell holds is left as the shell has it: the reset was written when it
+// was handed over, and another pop would take the shell's own flags.
 void putTerminalBack() {
-    if (!state.active) return;
+    if (!holdsTerminal()) return;
     ::tcflush(state.outputFd, TCOFLUSH);
     if (state.keyboardProtocol == pushed) {
         writeWithoutWaiting(vt::keyboardProtocolPop);
@@ -73,24 +85,22 @@ void wakeForRepaint() {
     [[maybe_unused]] const ssize_t ignored = ::write(state.wakePipe[1], &wake, 1);
 }
 
-// Continued by `bg`: the terminal is the shell's, which reads its modes and
-// prints its prompt; the program takes it again once `fg` continues it in
-// the foreground.
-bool inBackground() {
-    const pid_t foreground = ::tcgetpgrp(state.modesFd >= 0 ? state.modesFd : state.outputFd);
-    return foreground > 0 && foreground != ::getpgrp();
-}
-
-// After a stop. The keyboard flags go back on the stack only where a stop
-// took them off: a stop by SIGSTOP left them there, and a second push would
-// outlive the one pop at the end.
+// After a stop. Continued by `bg`, the terminal is the shell's, which reads
+// its modes and prints its prompt; the program takes it again once `fg`
+// continues it in the foreground. The keyboard flags go back on the stack
+// only where a stop took them off: a stop by SIGSTOP left them there, and a
+// second push would outlive the one pop at the end.
 void takeTerminalAgain() {
-    if (inBackground()) return;
+    if (inBackground(state.jobControlFd())) {
+        state.handedBack = 1;
+        return;
+    }
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.raw);
     if (state.keyboardProtocol == owed) {
         writeWithoutWaiting(vt::keyboardProtocolPush);
         state.keyboardProtocol = pushed;
     }
+    state.handedBack = 0;
     wakeForRepaint();
 }
 
@@ -111,6 +121,7 @@ void onEndingSignal(int signal) {
 void onStop(int) {
     const int savedErrno = errno;
     putTerminalBack();
+    state.handedBack = 1;
     struct sigaction stopAction {};
     stopAction.sa_handler = SIG_DFL;
     ::sigemptyset(&stopAction.sa_mask);

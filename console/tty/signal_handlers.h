@@ -4,13 +4,15 @@
 
 namespace console::tty {
 
-// Any signal whose default ends the process: the terminal put back, then
-// the process ended by that same signal.
+// Any signal whose default ends the process: the terminal put back, unless
+// the shell holds it, then the process ended by that same signal.
 void onEndingSignal(int signal);
-// SIGTSTP: the terminal put back, the stop, and the terminal taken again
-// when the shell continues the process in the foreground.
+// SIGTSTP: the terminal put back and handed to the shell, the stop, and the
+// terminal taken again when the shell continues the process in the
+// foreground.
 void onStop(int signal);
-// SIGCONT: after a stop the handler did not see (SIGSTOP).
+// SIGCONT: after a stop the handler did not see (SIGSTOP), the terminal
+// taken again in the foreground, or left to the shell in the background.
 void onContinue(int signal);
 // SIGWINCH: the key wait reads the new size and repaints.
 void onResize(int signal);

@@ -1,42 +1,45 @@
 #include "console/tty/standard_descriptors.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
+
+#include "console/tty/failure.h"
 
 namespace console::tty {
 namespace {
 
 bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
-void tellStandardError(std::string_view line) {
-    // If even this write fails, there is nowhere else to say it.
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+int accessMode(int fd) { return ::fcntl(fd, F_GETFL) & O_ACCMODE; }
+
+bool isDirectory(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
 
-bool standardDescriptorsOpen() {
+void checkStandardDescriptors() {
     const bool inputOpen = isOpen(STDIN_FILENO);
     const bool outputOpen = isOpen(STDOUT_FILENO);
-    const bool errorOpen = isOpen(STDERR_FILENO);
     if (!inputOpen || !outputOpen) {
-        if (errorOpen) {
-            tellStandardError(!inputOpen && !outputOpen
-                                  ? "rere: standard input and output are closed\n"
-                              : !inputOpen ? "rere: standard input is closed\n"
-                                           : "rere: standard output is closed\n");
-        }
-        return false;
+        throw Failure{!inputOpen && !outputOpen ? FailureKind::inputAndOutputClosed
+                      : !inputOpen              ? FailureKind::inputClosed
+                                                : FailureKind::outputClosed};
     }
-    if (!errorOpen) {
-        // 0 and 1 are open, so the lowest free descriptor, which open()
-        // takes, is 2.
-        ::open("/dev/null", O_WRONLY);
-    }
-    return true;
+    // 0 and 1 are open, so the lowest free descriptor, which open() takes,
+    // is 2.
+    if (!isOpen(STDERR_FILENO)) ::open("/dev/null", O_WRONLY);
+    if (accessMode(STDIN_FILENO) == O_WRONLY) throw Failure{FailureKind::inputNotReadable};
+    if (isDirectory(STDIN_FILENO)) throw Failure{FailureKind::inputIsADirectory};
+    if (accessMode(STDOUT_FILENO) == O_RDONLY) throw Failure{FailureKind::outputNotWritable};
+}
+
+void tellStandardError(std::string_view line) {
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 }  // namespace console::tty

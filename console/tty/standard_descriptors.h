@@ -4,12 +4,18 @@
 // input, and rere would wait on itself forever.
 #pragma once
 
+#include <string_view>
+
 namespace console::tty {
 
-// True when standard input and output are open. When either is closed, says
-// so in one line on standard error (if that is open) and returns false. A
-// closed standard error alone is not worth refusing a run for: /dev/null
-// takes its place, so that no later descriptor lands on 2.
-bool standardDescriptorsOpen();
+// Throws Failure when standard input or output is closed, when input cannot
+// be read (`rere 0>file`, `rere <.`) or output cannot be written
+// (`rere 1<file`). A closed standard error alone is not worth refusing a run
+// for: /dev/null takes its place, so that no later descriptor lands on 2.
+void checkStandardDescriptors();
+
+// Writes `line` to standard error, once; if that fails, there is nowhere
+// else to say it.
+void tellStandardError(std::string_view line);
 
 }  // namespace console::tty

@@ -24,16 +24,21 @@ using vt::startQueries;
 // still recognised as one, but comes after the first frame.
 constexpr std::chrono::seconds cursorQueryTimeout{1};
 
-// The prompt line is row 22: a shell prompt printed at the end goes on the
-// row under it, so that it covers neither the box nor the prompt.
-constexpr Position belowPrompt{23, 1};
-
 }  // namespace
 
 TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options)
     : session_(session), options_(options), encoder_(options.style), decoder_(options.family) {
-    session_.setExitPosition(belowPrompt);
+    session_.setExitPosition(endBelowDrawing({lastDrawnRow() + 1, 1}));
     takeSize(terminalSize(options_.outputFd));
+}
+
+// A shell prompt printed at the end goes on a row under the last one the
+// program draws on (the help screen's prompt line), so that it covers
+// nothing the program drew.
+int TerminalConsole::lastDrawnRow() const { return options_.minimum.rows; }
+
+vt::EndPosition TerminalConsole::endBelowDrawing(Position cursor) const {
+    return {lastDrawnRow(), cursor};
 }
 
 void TerminalConsole::takeSize(ScreenSize size) {
@@ -47,36 +52,41 @@ void TerminalConsole::takeSize(ScreenSize size) {
 }
 
 void TerminalConsole::queryStartPosition() {
-    decoder_.expectCursorReport();
+    for (int report = 0; report < vt::startCursorReports; ++report) decoder_.expectCursorReport();
     if (!send(startQueries)) {
-        decoder_.stopExpectingCursorReport();
+        decoder_.stopExpectingCursorReports();
         return;
     }
-    const std::optional<vt::CursorReport> report = awaitCursorReport();
+    const Clock::time_point giveUp = Clock::now() + cursorQueryTimeout;
+    const std::optional<vt::CursorReport> report = awaitCursorReport(giveUp);
     if (!report) return;
     // Where the protocol is known, ESC comes unambiguously from the first
-    // frame on. A terminal too slow to answer in time keeps the wait on ESC.
-    if (decoder_.takeKeyboardFlagsReport()) session_.setKeyboardProtocol(owed);
+    // frame on. A terminal too slow to close its answers in time keeps the
+    // wait on ESC.
+    const bool answersClosed = awaitCursorReport(giveUp).has_value();
+    if (answersClosed && decoder_.takeKeyboardFlagsReport()) session_.setKeyboardProtocol(owed);
     if (report->row == screenRows) {
         screen_.scrollForStart();
         startPrefix_ = vt::scrollRowsAboveLast;
     }
-    if (report->row >= belowPrompt.row) session_.setExitPosition({report->row, report->column});
+    if (report->row > lastDrawnRow()) {
+        session_.setExitPosition(endBelowDrawing({report->row, report->column}));
+    }
 }
 
-// Empty when no answer came in time; the decoder still takes the one that
-// comes later for the answer, not for a key.
-std::optional<vt::CursorReport> TerminalConsole::awaitCursorReport() {
-    const Clock::time_point giveUp = Clock::now() + cursorQueryTimeout;
-    while (!inputEndStatus_) {
+// Empty when no answer came by `giveUp`; the decoder still takes one that
+// comes later for an answer, not for a key.
+std::optional<vt::CursorReport> TerminalConsole::awaitCursorReport(Clock::time_point giveUp) {
+    while (!inputEnded_) {
         if (const auto report = decoder_.takeCursorReport()) return report;
         const int timeout = millisecondsUntil(giveUp);
         if (timeout == 0) return std::nullopt;
         pollfd input{options_.inputFd, POLLIN, 0};
         const int ready = ::poll(&input, 1, timeout);
         if (ready < 0 && errno != EINTR) {
-            // No answer can be read: CSI 1;2R is Shift+F3 from here on.
-            decoder_.stopExpectingCursorReport();
+            // No answer can be read: CSI 1;2R is Shift+F3 from here on, and
+            // the key wait meets the same failure.
+            decoder_.stopExpectingCursorReports();
             return std::nullopt;
         }
         if (ready > 0) readInput();
@@ -89,8 +99,7 @@ KeyText TerminalConsole::pollKey() { return decoder_.takeKey(); }
 void TerminalConsole::waitForInput() {
     flush();
     for (;;) {
-        if (outputGone_) throw InputClosed{1};
-        if (inputEndStatus_) throw InputClosed{*inputEndStatus_};
+        if (outputGone_ || inputEnded_) throw InputClosed{failure_ ? 1 : 0};
         std::array<pollfd, 2> watched{
             {{options_.inputFd, POLLIN, 0}, {session_.wakeFd(), POLLIN, 0}}};
         const auto deadline = decoder_.deadline();
@@ -98,6 +107,7 @@ void TerminalConsole::waitForInput() {
         const int ready = ::poll(watched.data(), watched.size(), timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
+            fail({FailureKind::cannotRead, errno});
             throw InputClosed{1};
         }
         if (watched[1].revents != 0) takeWake();
@@ -116,7 +126,9 @@ void TerminalConsole::waitForInput() {
 // terminal may have cut, moved or reflowed what it showed: every cell the
 // program drew goes out again, once the terminal is large enough for them.
 void TerminalConsole::takeWake() {
-    if (!session_.takeRepaint()) return;
+    // While the shell holds the terminal, the continue in the foreground that
+    // takes it again asks for the repaint.
+    if (!session_.takeRepaint() || session_.handedBack()) return;
     takeSize(terminalSize(options_.outputFd));
     if (!tooSmall_) repaint();
 }
@@ -139,11 +151,16 @@ void TerminalConsole::readInput() {
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    // The end of the input, or a terminal that went away: what was typed
-    // before it still counts, an ESC waiting for more included. A file or
-    // pipe ends cleanly; a terminal has no end of its own, so nothing more
-    // to read from one means it hung up.
-    inputEndStatus_ = count == 0 && !options_.inputIsTerminal ? 0 : 1;
+    // The end of the input, a failed read or a terminal that went away: what
+    // was typed before it still counts, an ESC waiting for more included. A
+    // file or pipe ends cleanly; a terminal has no end of its own, so nothing
+    // more to read from one (0 bytes, or EIO) means it hung up.
+    if (options_.inputIsTerminal && (count == 0 || errno == EIO)) {
+        fail({FailureKind::terminalHungUp});
+    } else if (count < 0) {
+        fail({FailureKind::cannotRead, errno});
+    }
+    inputEnded_ = true;
     decoder_.expire(Clock::now() + std::chrono::hours(1));
 }
 
@@ -160,10 +177,10 @@ void TerminalConsole::startFrame(const CellSet& cells) {
     encoder_.encode(screen_, cells & inWindow_, frame_);
 }
 
-// While the terminal is too small, touched cells wait for the repaint that
-// follows its growing back.
+// While the terminal is too small, or the shell's, touched cells wait for
+// the repaint that follows its growing back, or its return.
 void TerminalConsole::flush() {
-    if (tooSmall_ ||
+    if (tooSmall_ || session_.handedBack() ||
         (screen_.touched().none() && startPrefix_.empty() && session_.keyboardProtocol() != owed)) {
         return;
     }
@@ -178,7 +195,10 @@ void TerminalConsole::repaint() {
     send(frame_);
 }
 
+// The terminal the shell holds was put back when it was handed over.
 void TerminalConsole::endProcess(int status) {
+    endStatus_ = status;
+    if (session_.handedBack()) return;
     if (tooSmall_) {
         frame_.clear();
         encoder_.forget();
@@ -190,12 +210,18 @@ void TerminalConsole::endProcess(int status) {
     encoder_.encodeEnd(*session_.exitPosition(), frame_);
     send(frame_);
     if (popsKeyboardFlags) session_.setKeyboardProtocol(absent);
-    endStatus_ = status;
 }
 
 bool TerminalConsole::send(std::string_view bytes) {
-    if (!outputGone_ && !writeAll(options_.outputFd, bytes)) outputGone_ = true;
+    if (!outputGone_ && !writeAll(options_.outputFd, bytes)) {
+        fail({FailureKind::cannotWrite, errno});
+        outputGone_ = true;
+    }
     return !outputGone_;
+}
+
+void TerminalConsole::fail(Failure failure) {
+    if (!failure_) failure_ = failure;
 }
 
 }  // namespace console::tty

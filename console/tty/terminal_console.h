@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/cell_console.h"
+#include "console/tty/failure.h"
 #include "console/tty/terminal_session.h"
 #include "console/vt/frame_encoder.h"
 #include "console/vt/key_decoder.h"
@@ -20,8 +21,10 @@ struct TerminalConsoleOptions {
     int outputFd = -1;
     vt::TerminalStyle style{};
     vt::TerminalFamily family = vt::TerminalFamily::xterm;
-    // While the terminal is smaller, nothing is drawn; keys are still read,
-    // and every drawn cell goes out again once it has grown.
+    // The part of the screen the program draws in. While the terminal is
+    // smaller, nothing is drawn; keys are still read, and every drawn cell
+    // goes out again once it has grown. The end leaves the cursor below its
+    // last row.
     ScreenSize minimum{};
 };
 
@@ -40,15 +43,24 @@ public:
     KeyText pollKey() override;
     void waitForInput() override;
     // Every cell stays as it is; the cursor shows again where the shell's
-    // prompt covers neither the box nor the prompt line: at the start
-    // position when that lay on row 23 or lower, else at column 1 of row 23.
-    // A signal handler's end leaves it there too.
+    // prompt covers nothing the program drew: at the start position when
+    // that lay below the last row drawn (the prompt line, row 22), else at
+    // column 1 of the row below it. A window with no such row scrolls up a
+    // line, and the cursor stands on its freed last row. A signal handler's
+    // end leaves it there too.
     void endProcess(int status) override;
 
-    int endStatus() const { return endStatus_; }
+    // The status endProcess() was given; none before it.
+    std::optional<int> endStatus() const { return endStatus_; }
+    // What cut the run short: input that could not be read or a terminal
+    // that hung up, output that could not be written, the end frame's
+    // included. The first one counts.
+    const std::optional<Failure>& failure() const { return failure_; }
 
 private:
-    std::optional<vt::CursorReport> awaitCursorReport();
+    int lastDrawnRow() const;
+    vt::EndPosition endBelowDrawing(Position cursor) const;
+    std::optional<vt::CursorReport> awaitCursorReport(vt::KeyDecoder::Clock::time_point giveUp);
     void startFrame(const CellSet& cells);
     void flush();
     void repaint();
@@ -68,10 +80,13 @@ private:
     CellSet inWindow_;
     std::string frame_;
     std::string startPrefix_;
-    // Set once no key can come any more: the status that gives.
-    std::optional<int> inputEndStatus_;
+    void fail(Failure failure);
+
+    // Set once no key can come any more.
+    bool inputEnded_ = false;
     bool outputGone_ = false;
-    int endStatus_ = 0;
+    std::optional<Failure> failure_;
+    std::optional<int> endStatus_;
 };
 
 }  // namespace console::tty

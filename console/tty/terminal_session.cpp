@@ -8,10 +8,14 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "console/tty/default_signal_actions.h"
+#include "console/tty/failure.h"
+#include "console/tty/job_control.h"
 #include "console/tty/signal_handlers.h"
 #include "console/tty/signals_held.h"
 
@@ -94,20 +98,40 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     // A second session would save the first one's raw modes as the modes to
     // go back to.
     if (state.inUse) throw std::logic_error("a terminal session is already running");
+    std::array<int, 2> wakePipe{};
+    if (::pipe2(wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
+        throw Failure{FailureKind::cannotMakeWakePipe, errno};
+    }
     state.inUse = true;
+    state.wakePipe = wakePipe;
     state.modesFd = modesFd;
     state.outputFd = outputFd;
     state.exitPosition.reset();
     state.resets[0].compose(std::nullopt);
     state.currentReset = 0;
     state.keyboardProtocol = absent;
+    state.handedBack = 0;
     state.repaintOwed = 0;
-    if (::pipe2(state.wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) state.wakePipe = {-1, -1};
+    // The caller waited for the foreground already; a stop since then, before
+    // the handlers, left the terminal to the shell. With every signal held
+    // the group stays where it is found until the set-up is done.
+    std::optional<SignalsHeld> held;
+    while (!held) {
+        try {
+            waitUntilInForeground(state.jobControlFd());
+        } catch (const Failure& failure) {
+            abandon(failure);
+        }
+        held.emplace();
+        if (inBackground(state.jobControlFd())) held.reset();
+    }
     state.nonBlockingOutputFd = openNonBlocking(outputFd);
-    state.haveModes = modesFd >= 0 && ::tcgetattr(modesFd, &state.found) == 0;
-    if (state.haveModes) state.raw = rawModes(state.found);
+    state.haveModes = modesFd >= 0;
+    if (state.haveModes && ::tcgetattr(modesFd, &state.found) != 0) {
+        abandon({FailureKind::cannotGetModes, errno});
+    }
+    state.raw = rawModes(state.found);
 
-    SignalsHeld held;
     state.active = 1;
     // Every signal that would end the process puts the terminal back first.
     // SIGKILL cannot be caught; SIGPIPE is ignored below.
@@ -124,7 +148,19 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     install(SIGPIPE, SIG_IGN, 0);
     state.previousTerminate = std::set_terminate(onTerminate);
     // TCSANOW, not TCSAFLUSH: keys typed before the start are kept.
-    if (state.haveModes) ::tcsetattr(modesFd, TCSANOW, &state.raw);
+    if (state.haveModes && ::tcsetattr(modesFd, TCSANOW, &state.raw) != 0) {
+        abandon({FailureKind::cannotSetModes, errno});
+    }
+}
+
+// Undoes what the constructor did, with nothing left to put back, and
+// throws: the constructor does not finish, so no destructor would run.
+void TerminalSession::abandon(const Failure& failure) {
+    state.haveModes = false;
+    restore();
+    closeDescriptors();
+    state.inUse = false;
+    throw failure;
 }
 
 TerminalSession::~TerminalSession() {
@@ -132,12 +168,12 @@ TerminalSession::~TerminalSession() {
     state.inUse = false;
 }
 
-void TerminalSession::setExitPosition(Position position) {
+void TerminalSession::setExitPosition(vt::EndPosition position) {
     state.exitPosition = position;
     recomposeReset();
 }
 
-std::optional<Position> TerminalSession::exitPosition() const { return state.exitPosition; }
+std::optional<vt::EndPosition> TerminalSession::exitPosition() const { return state.exitPosition; }
 
 KeyboardProtocol TerminalSession::keyboardProtocol() const {
     return static_cast<KeyboardProtocol>(state.keyboardProtocol);
@@ -146,6 +182,8 @@ KeyboardProtocol TerminalSession::keyboardProtocol() const {
 void TerminalSession::setKeyboardProtocol(KeyboardProtocol protocol) {
     state.keyboardProtocol = protocol;
 }
+
+bool TerminalSession::handedBack() const { return state.handedBack != 0; }
 
 int TerminalSession::wakeFd() const { return state.wakePipe[0]; }
 
@@ -167,13 +205,17 @@ void TerminalSession::restore() {
     // Only what ends the process clears it behind our back.
     if (!state.active) return;
     SignalsHeld held;
-    if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
+    if (state.haveModes && !state.handedBack) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
     for (int signal = 1; signal < NSIG; ++signal) {
         if (state.installed[signal]) ::sigaction(signal, &state.previousActions[signal], nullptr);
         state.installed[signal] = false;
     }
     std::set_terminate(state.previousTerminate);
     state.active = 0;
+    closeDescriptors();
+}
+
+void TerminalSession::closeDescriptors() {
     for (int& fd : state.wakePipe) closeFd(fd);
     closeFd(state.nonBlockingOutputFd);
 }

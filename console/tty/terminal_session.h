@@ -4,9 +4,10 @@
 // change of the terminal's size.
 //
 // Signal handlers can only reach process-wide state, so there is one
-// session per process: it is set up by TerminalSession's constructor and
-// torn down, safely twice, by restore() and its destructor. A second
-// session while one exists throws std::logic_error.
+// session per process: it is set up by TerminalSession's constructor, in
+// the terminal's foreground (see job_control.h), and torn down, safely
+// twice, by restore() and its destructor. A second session while one exists
+// throws std::logic_error.
 //
 // Every signal whose default would end the process (all but SIGKILL, which
 // nothing can catch, and SIGPIPE, which is ignored) first drops the output
@@ -16,12 +17,15 @@
 // foreground takes raw mode (and keyboard flags the stop popped) back and
 // asks for a repaint; continued in the background, it leaves the terminal
 // to the shell until a SIGCONT finds the program in the foreground again.
-// std::terminate puts the terminal back.
+// Meanwhile the terminal is the shell's: an ending signal then writes
+// nothing and sets no mode, and neither does the program. std::terminate
+// puts the terminal back.
 #pragma once
 
 #include <optional>
 
 #include "console/cell_screen.h"
+#include "console/tty/failure.h"
 #include "console/tty/session_state.h"
 
 namespace console::tty {
@@ -29,16 +33,18 @@ namespace console::tty {
 class TerminalSession {
 public:
     // `modesFd` is the terminal whose modes are switched to raw, or -1 when
-    // input is not a terminal; `outputFd` receives the reset string.
+    // input is not a terminal; `outputFd` receives the reset string. Throws
+    // Failure, with nothing left changed, when the wake-up pipe cannot be
+    // made or the modes cannot be read or set.
     TerminalSession(int modesFd, int outputFd);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Where every way out leaves the cursor, a signal handler's too, in the
-    // terminal's own rows and columns; none until the first frame.
-    void setExitPosition(Position position);
-    std::optional<Position> exitPosition() const;
+    // Where every way out leaves the cursor, a signal handler's too; none
+    // until the first frame.
+    void setExitPosition(vt::EndPosition position);
+    std::optional<vt::EndPosition> exitPosition() const;
 
     // The program's flags on the keyboard protocol stack. Set `pushed`
     // before the write that pushes them and `absent` after the one that pops
@@ -48,6 +54,11 @@ public:
     KeyboardProtocol keyboardProtocol() const;
     void setKeyboardProtocol(KeyboardProtocol protocol);
 
+    // True while a stop has left the terminal to the shell: nothing may be
+    // written to it and no mode set until a continue in the foreground has
+    // taken it again, which asks for a repaint.
+    bool handedBack() const;
+
     // The read end of the wake-up pipe: readable after a SIGCONT or a
     // SIGWINCH.
     int wakeFd() const;
@@ -55,10 +66,15 @@ public:
     // terminal came back from a stop, or its size changed.
     bool takeRepaint();
 
-    // Terminal modes back as they were found and the handlers removed, with
-    // every signal held meanwhile. Writes nothing: the console's last frame
-    // has already reset the attributes and shown the cursor.
+    // Terminal modes back as they were found (unless the shell holds the
+    // terminal) and the handlers removed, with every signal held meanwhile.
+    // Writes nothing: the console's last frame has already reset the
+    // attributes and shown the cursor.
     void restore();
+
+private:
+    [[noreturn]] void abandon(const Failure& failure);
+    void closeDescriptors();
 };
 
 }  // namespace console::tty

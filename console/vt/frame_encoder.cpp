@@ -43,6 +43,10 @@ constexpr std::array<PaletteEntry, 16> palette = {{
 // clang-format on
 
 constexpr std::string_view csi = "\x1b[";
+// IND: one row down, and on the last row a scroll up of the screen.
+constexpr std::string_view indexDown =
+    "\x1b"
+    "D";
 
 void appendNumber(std::string& out, int number) {
     std::array<char, 12> digits{};
@@ -181,14 +185,33 @@ void FrameEncoder::encodeRun(const CellScreen& screen, int row, int first, int l
     }
 }
 
-void FrameEncoder::encodeEnd(Position cursor, std::string& out) {
+void appendEndOfRun(std::optional<EndPosition> end, std::string& out) {
     out += csi;
     out += "0m";
-    pen_.reset();
-    moveTo(cursor, out);
-    // Sent whatever the encoder believes: the shell must get its cursor back.
-    cursorVisible_.reset();
-    setCursorVisible(true, out);
+    if (end) {
+        const auto appendMove = [&out](int count, char final) {
+            if (count <= 0) return;
+            out += csi;
+            if (count != 1) appendNumber(out, count);
+            out += final;
+        };
+        out += csi;
+        if (end->lastDrawnRow != 1) appendNumber(out, end->lastDrawnRow);
+        out += 'H';
+        out += indexDown;
+        appendMove(end->cursor.row - end->lastDrawnRow - 1, 'B');
+        appendMove(end->cursor.column - 1, 'C');
+    }
+    // Sent whatever the terminal is believed to show: the shell must get its
+    // cursor back.
+    out += csi;
+    out += "?25h";
+}
+
+void FrameEncoder::encodeEnd(EndPosition end, std::string& out) {
+    appendEndOfRun(end, out);
+    forget();
+    cursorVisible_ = true;
 }
 
 void FrameEncoder::forget() {

@@ -19,6 +19,24 @@ struct TerminalStyle {
     bool trueColor = false;  // COLORTERM says truecolor or 24bit: exact VGA colours
 };
 
+// Where the end of a run leaves the cursor: on a row below the last row the
+// program drew on, so that a shell's prompt printed there covers nothing it
+// drew. Both are the terminal's own rows and columns, and `cursor` may lie
+// outside the 80x25 grid on a larger terminal.
+struct EndPosition {
+    int lastDrawnRow;
+    Position cursor;  // cursor.row > lastDrawnRow
+};
+
+// Appends the end of a run: attributes reset, the cursor at `end` and
+// shown. The bytes do not depend on the window's size, which may change
+// after they were made: the cursor goes to the last drawn row and one index
+// down, which scrolls the screen up a line where that row is the window's
+// last, so that the cursor stands on the freed last row; then down the
+// rest of the way, stopping at the window's last row, and across. Without
+// a position the cursor stays where it is.
+void appendEndOfRun(std::optional<EndPosition> end, std::string& out);
+
 class FrameEncoder {
 public:
     explicit FrameEncoder(TerminalStyle style);
@@ -28,10 +46,9 @@ public:
     // the cells, a show after them.
     void encode(const CellScreen& screen, const CellSet& cells, std::string& out);
 
-    // Appends the end of a run: attributes reset, the cursor at `cursor`
-    // and visible. The position is the terminal's own and may lie outside
-    // the 80x25 grid on a larger terminal.
-    void encodeEnd(Position cursor, std::string& out);
+    // Appends the end of a run, as appendEndOfRun(); after it the cursor
+    // shows, and nothing else is known of it or of the attributes.
+    void encodeEnd(EndPosition end, std::string& out);
 
     // The terminal's cursor and attributes are no longer known (another
     // program may have written to it meanwhile).

@@ -91,13 +91,14 @@ KeyText KeyDecoder::takeKey() {
     return key;
 }
 
-void KeyDecoder::expectCursorReport() { expectingReport_ = true; }
+void KeyDecoder::expectCursorReport() { ++reportsOwed_; }
 
-void KeyDecoder::stopExpectingCursorReport() { expectingReport_ = false; }
+void KeyDecoder::stopExpectingCursorReports() { reportsOwed_ = 0; }
 
 std::optional<CursorReport> KeyDecoder::takeCursorReport() {
-    std::optional<CursorReport> report = report_;
-    report_.reset();
+    if (reports_.empty()) return std::nullopt;
+    const CursorReport report = reports_.front();
+    reports_.pop_front();
     return report;
 }
 
@@ -200,11 +201,11 @@ bool KeyDecoder::takeAnswer(std::string_view sequence) {
         keyboardFlags_ = flags;
         return true;
     }
-    if (!expectingReport_) return false;
+    if (reportsOwed_ == 0) return false;
     const std::optional<CursorReport> report = cursorPositionReport(sequence);
     if (!report) return false;
-    report_ = report;
-    expectingReport_ = false;
+    reports_.push_back(*report);
+    --reportsOwed_;
     return true;
 }
 

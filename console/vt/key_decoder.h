@@ -38,18 +38,21 @@ public:
     // The next key decoded, or empty when there is none.
     KeyText takeKey();
 
-    // A cursor position query has been sent: the next CSI row;column R,
-    // however late it comes, is its answer and not a key (Shift+F3 is
-    // CSI 1;2R too). After that one answer such bytes are keys again.
+    // A cursor position query has been sent: one more CSI row;column R,
+    // however late it comes, is an answer and not a key (Shift+F3 is
+    // CSI 1;2R too). Once every query sent has had its answer, such bytes are
+    // keys again.
     void expectCursorReport();
-    // The query could not be sent, so no answer will come.
-    void stopExpectingCursorReport();
+    // The queries could not be sent, so no answer will come.
+    void stopExpectingCursorReports();
+    // The answers taken, oldest first, each once.
     std::optional<CursorReport> takeCursorReport();
 
     // The answer to the keyboard protocol's query `CSI ? u`: the flags in
-    // force, 0 when none are. A terminal that has the protocol answers before
-    // the cursor report of a query sent after it; one that lacks it does not
-    // answer at all. Never a key, taken whenever it comes; the latest counts.
+    // force, 0 when none are. A terminal answers in order, so one that has
+    // the protocol answers before the cursor report of a query sent after
+    // it; one that lacks it does not answer at all. Never a key, taken
+    // whenever it comes; the latest counts.
     std::optional<int> takeKeyboardFlagsReport();
 
 private:
@@ -75,8 +78,10 @@ private:
     // The rest of a sequence too long to keep is being thrown away.
     bool skippingOverlong_ = false;
     std::deque<KeyText> keys_;
-    bool expectingReport_ = false;
-    std::optional<CursorReport> report_;
+    // Cursor reports still to come as answers, and those taken but not yet
+    // collected: together never more than the queries sent.
+    int reportsOwed_ = 0;
+    std::deque<CursorReport> reports_;
     std::optional<int> keyboardFlags_;
 };
 

@@ -7,11 +7,16 @@
 
 namespace console::vt {
 
-// In one write, the keyboard protocol's query first: a terminal that has
-// the protocol answers it before the cursor report, one that lacks it
-// ignores it, so the cursor report also says that no flags report is
-// coming.
-inline constexpr std::string_view startQueries = "\x1b[?u\x1b[6n";
+// In one write: where the cursor is, then the keyboard protocol's flags,
+// then where the cursor is again. The start position comes from a report
+// asked for before anything else, as some terminals read other queries as
+// commands (st takes CSI ? u for CSI u, "restore the saved cursor", and
+// moves its cursor to the top left). A terminal answers in order: one that
+// has the protocol answers its query before the second cursor report, one
+// that lacks it ignores it, so the second report closes the answers without
+// a wait of its own.
+inline constexpr std::string_view startQueries = "\x1b[6n\x1b[?u\x1b[6n";
+inline constexpr int startCursorReports = 2;
 
 // Margins around rows 1 to 24, an index on row 24 that scrolls just them,
 // margins off again. Row 25 stays where it is.

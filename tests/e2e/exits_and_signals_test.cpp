@@ -93,6 +93,63 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
     }
 }
 
+// A window of 22 rows has no row under the prompt line: the end scrolls the
+// screen up one line and leaves the cursor on the freed last row, also from
+// a signal handler after a resize to that size; a window grown from it gets
+// no scroll.
+TEST_F(RereOnTerminal, EndInAWindowWithNoRowUnderThePromptLineScrollsOneLine) {
+    struct Size {
+        int rows;
+        int columns;
+    };
+    struct Case {
+        const char* name;
+        Size startSize;
+        std::optional<Size> resizedTo;
+        bool bySignal;
+        bool scrolls;
+        int startRow = 3;
+        int column = 1;  // of the cursor at the end
+    };
+    const std::vector<Case> cases = {
+        {"59x22, ESC", {22, 59}, {}, false, true},
+        {"59x22, SIGTERM", {22, 59}, {}, true, true},
+        {"80x25 resized to 59x22, SIGTERM", {25, 80}, Size{22, 59}, true, true},
+        {"80x25 resized to 59x22, ESC", {25, 80}, Size{22, 59}, false, true},
+        // The start position, on row 25, is gone with the rows under row 22.
+        {"80x25 from row 25, resized to 59x22, ESC", {25, 80}, Size{22, 59}, false, true, 25, 7},
+        {"59x22 resized to 80x25, ESC", {22, 59}, Size{25, 80}, false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        start(ofSize(test.startSize.rows, test.startSize.columns), test.startRow, 7);
+        ASSERT_TRUE(waitUntilShows("start"));
+        if (test.resizedTo) {
+            session().resize(test.resizedTo->rows, test.resizedTo->columns);
+            // Time for the program to take the new size in.
+            session().pumpUntil([] { return false; }, 300ms);
+            ASSERT_TRUE(waitUntilShows("start"));
+        }
+        const int columns = screen().columns();
+        const std::string promptLine = screen().text(22, 1, columns);
+        if (test.bySignal) {
+            ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+            EXPECT_TRUE(endedBy(session().waitForEnd(), SIGTERM));
+        } else {
+            session().type(typed::esc);
+            EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+        }
+        if (test.scrolls) {
+            EXPECT_EQ(screen().text(21, 1, columns), promptLine) << "no scroll";
+            EXPECT_EQ(screen().text(22, 1, columns), std::string(columns, ' '));
+            EXPECT_EQ(screen().cursor(), (CursorState{22, test.column, true}));
+        } else {
+            EXPECT_EQ(screen().text(22, 1, columns), promptLine) << "scrolled";
+            EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
+        }
+    }
+}
+
 std::string signalName(int signal) {
     if (signal >= SIGRTMIN && signal <= SIGRTMAX)
         return "RTMIN_" + std::to_string(signal - SIGRTMIN);
@@ -313,6 +370,77 @@ TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
+// Once a stop has handed the terminal to the shell, an ending signal writes
+// nothing and sets no mode: the shell's modes, screen and keyboard flags
+// stay its own. A shell's `kill %1` sends the signal, then SIGCONT.
+TEST_F(RereOnTerminal, SignalAfterTheTerminalWasHandedBackTouchesNothing) {
+    struct Case {
+        const char* name;
+        int stop;
+        bool continuedInTheBackground;
+    };
+    const std::vector<Case> cases = {
+        {"SIGTSTP, kill", SIGTSTP, false},
+        {"SIGTSTP, bg, kill", SIGTSTP, true},
+        {"SIGSTOP, kill", SIGSTOP, false},
+        {"SIGSTOP, bg, kill", SIGSTOP, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Launch launch;
+        launch.answersKeyboardFlagsQuery = true;
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows("start"));
+        ASSERT_EQ(::kill(session().pid(), test.stop), 0);
+        ASSERT_TRUE(session().pumpUntil([&] {
+            return session().stopped() && (test.stop != SIGTSTP || screen().cursor().visible);
+        })) << "not stopped, or stopped without its reset";
+        session().moveToBackground();
+        ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
+        session().setLineEditorModes();
+        const TerminalModes shellModes = session().modes();
+        if (test.continuedInTheBackground) {
+            ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+            ASSERT_TRUE(session().pumpUntil([&] { return !session().stopped(); }));
+        }
+        const std::size_t writtenBefore = session().bytesWritten();
+
+        ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+        ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+        const std::optional<int> status = session().waitForEnd();
+        ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+        EXPECT_TRUE(endedBy(status, SIGTERM)) << "wait status " << *status;
+        EXPECT_EQ(session().bytesWritten(), writtenBefore) << "wrote to the shell's terminal";
+        EXPECT_EQ(session().modes(), shellModes) << "set modes over the shell's";
+    }
+}
+
+// Started in the background (`rere &`), rere touches nothing and stops, as
+// job control expects, again when continued there (`bg`); continued in the
+// foreground (`fg`), it takes the terminal, asks where the cursor is (on the
+// last row here, so the rows above it scroll) and paints.
+TEST_F(RereOnTerminal, StartedInTheBackgroundStopsUntouchedUntilContinuedInTheForeground) {
+    Launch launch;
+    launch.job = Job::background;
+    start(std::move(launch), 25, 1);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stops() == 2; }))
+        << "did not stop again in the background";
+    EXPECT_EQ(session().bytesWritten(), 0u) << "wrote from the background";
+    EXPECT_EQ(session().modes(), session().modesAtStart()) << "set modes from the background";
+    EXPECT_EQ(session().errorOutput(), "");
+
+    session().moveToForeground();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(waitUntilShows("start")) << "no first frame in the foreground";
+    EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.lastRow = 23}));
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
 // A terminal that went away is a failure, even where its SIGHUP is ignored.
 TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
     for (const bool ignored : {false, true}) {
@@ -326,6 +454,7 @@ TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
         ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
         if (ignored) {
             EXPECT_TRUE(exitedWith(status, 1)) << "wait status " << *status;
+            EXPECT_EQ(session().errorOutput(), "rere: the terminal hung up\n");
         } else {
             EXPECT_TRUE(endedBy(status, SIGHUP)) << "wait status " << *status;
         }

@@ -71,7 +71,8 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
         launch.answerDelay = test.answerDelay;
         start(std::move(launch));
         ASSERT_TRUE(waitUntilShows("start"));
-        const std::string_view queries = "\x1b[?u\x1b[6n";
+        // Where the cursor is, before a query that may move it, and again.
+        const std::string_view queries = "\x1b[6n\x1b[?u\x1b[6n";
         const std::string& written = session().transcript();
         ASSERT_TRUE(written.starts_with(queries)) << "the queries are not the first bytes";
         const bool pushed = std::string_view(test.changes).starts_with("push");

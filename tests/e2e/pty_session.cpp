@@ -1,17 +1,23 @@
 #include "tests/e2e/pty_session.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 
 #include "console/tty/poll_timeout.h"
@@ -69,72 +75,134 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
-// One event of the launcher: a pid or a wait status; a pipe write this
-// small arrives whole.
+// The event of a foreground handed over, which no wait status can be.
+constexpr int foregroundMoved = -2;
+
+// One event of the launcher: a pid, a wait status or foregroundMoved; a
+// pipe write this small arrives whole.
 void tell(int fd, int value) {
     if (::write(fd, &value, sizeof value) != sizeof value) ::_exit(123);
 }
 
 struct LauncherPlan {
     int slave;
-    Input input;
-    const std::vector<int>* ignoredSignals;
+    const Launch* launch;
     int inputRead;
     int inputWrite;
     int errorWrite;
     int eventWrite;
     char** argv;
     char** envp;
-    const std::vector<int>* closedDescriptors;
 };
+
+// Every ioctl that sets the terminal's modes fails with EIO, for this
+// process and what it execs. The filter reads the low half of the request
+// argument, which is where it stands on a little-endian machine.
+void failModeChanges() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ioctl, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TCSETS, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TCSETSW, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TCSETSF, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+        ::_exit(122);
+    }
+}
 
 // The program's side of the fork, up to exec: its own process group, in the
 // terminal's foreground, the chosen standard input and error.
 [[noreturn]] void execProgram(const LauncherPlan& plan) {
-    ::setpgid(0, 0);
-    ::signal(SIGTTOU, SIG_IGN);
-    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    const Launch& launch = *plan.launch;
+    if (launch.job != Job::orphanedInBackground) ::setpgid(0, 0);
+    if (launch.job == Job::foreground) ::tcsetpgrp(STDIN_FILENO, ::getpid());
     ::signal(SIGTTOU, SIG_DFL);
-    if (plan.input == Input::devNull) {
+    if (launch.input == Input::devNull) {
         const int nothing = ::open("/dev/null", O_RDONLY);
         ::dup2(nothing, STDIN_FILENO);
         ::close(nothing);
-    } else if (plan.input == Input::pipe) {
+    } else if (launch.input == Input::pipe) {
         ::dup2(plan.inputRead, STDIN_FILENO);
     }
     ::dup2(plan.errorWrite, STDERR_FILENO);
-    for (const int fd : *plan.closedDescriptors) ::close(fd);
+    for (const int fd : launch.closedDescriptors) ::close(fd);
+    for (const Launch::Redirection& redirection : launch.redirections) {
+        const int opened = ::open(redirection.path.c_str(), redirection.flags | O_CLOEXEC);
+        if (opened < 0) ::_exit(121);
+        ::dup2(opened, redirection.fd);
+    }
     // The launcher ignores SIGHUP to report how the program ended; the
     // program starts with it as a shell would leave it.
     ::signal(SIGHUP, SIG_DFL);
-    for (int signal : *plan.ignoredSignals) ::signal(signal, SIG_IGN);
+    for (int signal : launch.ignoredSignals) ::signal(signal, SIG_IGN);
     // The tests end the program by crash signals on purpose: no core files.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    // Only the three standard descriptors, as from a shell: whatever ran the
+    // test may have left others open.
+    ::close_range(3, ~0U, 0);
+    if (launch.openFileLimit > 0) {
+        const rlimit files{static_cast<rlim_t>(launch.openFileLimit),
+                           static_cast<rlim_t>(launch.openFileLimit)};
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (launch.modeChangesFail) failModeChanges();
     ::execve(plan.argv[0], plan.argv, plan.envp);
     ::_exit(127);
 }
 
-// The program's group, for the launcher's handlers.
+// The program's group and the events pipe, for the launcher's handlers.
 volatile pid_t launchedProgram = 0;
+volatile int eventsFd = -1;
 
 // As a shell's `bg` leaves it: the terminal's foreground is the shell's
-// (the launcher's) group; `fg` gives it back to the job.
-void takeForeground(int) { ::tcsetpgrp(STDIN_FILENO, ::getpgrp()); }
-void giveForeground(int) { ::tcsetpgrp(STDIN_FILENO, launchedProgram); }
+// (the launcher's) group; `fg` gives it back to the job. Either is told as
+// an event, so that the test need not wait for something else to happen.
+void takeForeground(int) {
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    tell(eventsFd, foregroundMoved);
+}
+void giveForeground(int) {
+    ::tcsetpgrp(STDIN_FILENO, launchedProgram);
+    tell(eventsFd, foregroundMoved);
+}
 
 // Leads the terminal's session, runs the program as its one job and tells
 // the test its pid, then every change of its state, as wait statuses.
+// A process in a group of its own that holds the terminal's foreground and
+// does nothing else.
+pid_t startForegroundHolder() {
+    const pid_t holder = ::fork();
+    if (holder < 0) ::_exit(125);
+    if (holder == 0) {
+        for (;;) ::pause();
+    }
+    ::setpgid(holder, holder);
+    ::tcsetpgrp(STDIN_FILENO, holder);
+    return holder;
+}
+
 [[noreturn]] void runLauncher(const LauncherPlan& plan) {
     if (::login_tty(plan.slave) != 0) ::_exit(126);
+    ::signal(SIGTTOU, SIG_IGN);
+    // The program stays in the launcher's group, the session leader's, whose
+    // parent (the test) is outside the session: that makes it orphaned.
+    const bool orphaned = plan.launch->job == Job::orphanedInBackground;
+    const pid_t holder = orphaned ? startForegroundHolder() : -1;
     const pid_t program = ::fork();
     if (program < 0) ::_exit(125);
     if (program == 0) execProgram(plan);
-    ::setpgid(program, program);
+    if (!orphaned) ::setpgid(program, program);
     // Outlives a hang-up, to report how the program ended.
     ::signal(SIGHUP, SIG_IGN);
     launchedProgram = program;
-    ::signal(SIGTTOU, SIG_IGN);
+    eventsFd = plan.eventWrite;
     ::signal(SIGUSR1, takeForeground);
     ::signal(SIGUSR2, giveForeground);
     if (plan.inputWrite >= 0) ::close(plan.inputWrite);
@@ -148,8 +216,13 @@ void giveForeground(int) { ::tcsetpgrp(STDIN_FILENO, launchedProgram); }
             ::_exit(124);
         }
         tell(plan.eventWrite, status);
-        if (WIFEXITED(status) || WIFSIGNALED(status)) ::_exit(0);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
     }
+    if (holder > 0) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    }
+    ::_exit(0);
 }
 
 }  // namespace
@@ -158,6 +231,7 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
     : screen_(screen),
       answersQueries_(launch.answersQueries && launch.realTerminal < 0),
       answersKeyboardFlagsQuery_(launch.answersKeyboardFlagsQuery),
+      keyboardFlagsQueryMovesCursorHome_(launch.keyboardFlagsQueryMovesCursorHome),
       answerDelay_(launch.answerDelay),
       realTerminal_(launch.realTerminal) {
     winsize size{};
@@ -190,9 +264,8 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
         ::close(master_);
         ::close(events.read);
         ::close(errors.read);
-        runLauncher({slave_, launch.input, &launch.ignoredSignals, input.read, input.write,
-                     errors.write, events.write, argv.data(), envp.data(),
-                     &launch.closedDescriptors});
+        runLauncher({slave_, &launch, input.read, input.write, errors.write, events.write,
+                     argv.data(), envp.data()});
     }
     ::close(events.write);
     ::close(errors.write);
@@ -299,6 +372,13 @@ int PtySession::unreadInput() const {
 
 TerminalModes PtySession::modes() const { return readModes(slave_); }
 
+void PtySession::setLineEditorModes() {
+    termios modes{};
+    check(::tcgetattr(slave_, &modes) == 0, "tcgetattr");
+    modes.c_lflag &= ~(ICANON | ECHO);
+    check(::tcsetattr(slave_, TCSANOW, &modes) == 0, "tcsetattr");
+}
+
 std::string PtySession::errorOutput() {
     char bytes[1024];
     ssize_t count;
@@ -309,8 +389,8 @@ std::string PtySession::errorOutput() {
 }
 
 // The screen takes the bytes up to the end of each keyboard flags query,
-// which may have begun in an earlier read, before the query is answered:
-// the answers go back in the order of the queries.
+// which may have begun in an earlier read, before the terminal acts on the
+// query: the answers go back in the order of the queries.
 void PtySession::readTerminal() {
     char bytes[4096];
     const ssize_t count = ::read(master_, bytes, sizeof bytes);
@@ -321,7 +401,7 @@ void PtySession::readTerminal() {
     if (realTerminal_ >= 0) writeAll(realTerminal_, read);
     std::string answers;
     std::size_t fed = 0;
-    if (answersKeyboardFlagsQuery_) {
+    if (answersKeyboardFlagsQuery_ || keyboardFlagsQueryMovesCursorHome_) {
         const std::size_t overlap = std::min(readStart, keyboardFlagsQuery.size() - 1);
         for (std::size_t query = transcript_.find(keyboardFlagsQuery, readStart - overlap);
              query != std::string::npos; query = transcript_.find(keyboardFlagsQuery, query + 1)) {
@@ -329,7 +409,8 @@ void PtySession::readTerminal() {
             screen_.feed(read.substr(fed, end - fed));
             fed = end;
             answers += screen_.takeAnswers();
-            answers += keyboardFlagsAnswer;
+            if (answersKeyboardFlagsQuery_) answers += keyboardFlagsAnswer;
+            if (keyboardFlagsQueryMovesCursorHome_) screen_.feed("\x1b[H");
         }
     }
     screen_.feed(read.substr(fed));
@@ -366,8 +447,10 @@ void PtySession::readEvents() {
         if (!waitStatus_) waitStatus_ = -1;
         return;
     }
+    if (status == foregroundMoved) return;
     if (WIFSTOPPED(status)) {
         stopped_ = true;
+        ++stops_;
     } else if (WIFCONTINUED(status)) {
         stopped_ = false;
     } else {

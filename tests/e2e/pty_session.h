@@ -2,9 +2,10 @@
 //
 // The program does not run as the terminal's session leader: a small
 // launcher process leads the session and starts the program in a process
-// group of its own, in the foreground, the way a job-control shell does.
-// That keeps the group from being orphaned, so SIGTSTP really stops it, and
-// the launcher reports each stop, continue and end back to the test.
+// group of its own, in the foreground (or the background), the way a
+// job-control shell does. That keeps the group from being orphaned, so
+// SIGTSTP really stops it, and the launcher reports each stop, continue and
+// end back to the test.
 #pragma once
 
 #include <sys/types.h>
@@ -28,12 +29,18 @@ using namespace std::chrono_literals;
 // the terminal, standard error a pipe the test reads.
 enum class Input { terminal, devNull, pipe };
 
+// How the launcher starts the program: as a job in the terminal's
+// foreground; in the background, as after `rere &`; or in the background of
+// an orphaned process group, which no one in the session can continue.
+enum class Job { foreground, background, orphanedInBackground };
+
 struct Launch {
     int rows = 25;
     int columns = 80;
     std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
                                             "PATH=/usr/bin:/bin"};
     Input input = Input::terminal;
+    Job job = Job::foreground;
     // Written to the input pipe, which is then closed (Input::pipe only).
     std::string pipedInput;
     // False for a terminal that never answers a query.
@@ -42,10 +49,25 @@ struct Launch {
     // protocol's query CSI ? u with CSI ? 0 u (no flags set), ahead of what
     // follows the query. libvterm alone ignores the query.
     bool answersKeyboardFlagsQuery = false;
+    // True for a terminal that reads that query as CSI u, "restore the saved
+    // cursor", and with nothing saved puts its cursor at the top left (st).
+    bool keyboardFlagsQueryMovesCursorHome = false;
     // Passed to the program after its name.
     std::vector<std::string> arguments;
     // Standard descriptors the program starts without, as after `<&-`.
     std::vector<int> closedDescriptors;
+    // Standard descriptors the program finds open on a file instead of the
+    // terminal, as after `<.`, `0>/dev/null` or `>/dev/full`.
+    struct Redirection {
+        int fd;
+        std::string path;
+        int flags;
+    };
+    std::vector<Redirection> redirections;
+    // How many descriptors the program may have open; 0 keeps the limit.
+    int openFileLimit = 0;
+    // Every change of the terminal's modes fails for the program (EIO).
+    bool modeChangesFail = false;
     // How long the answers take to come back, as over a slow link.
     std::chrono::milliseconds answerDelay{0};
     // Signals the program starts with ignored, as under nohup.
@@ -107,6 +129,8 @@ public:
     bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 2s);
 
     bool stopped() const { return stopped_; }
+    // How many times the program has stopped so far.
+    int stops() const { return stops_; }
     bool ended() const { return waitStatus_.has_value(); }
     // Waits for the end and passes on all the program wrote before it;
     // returns the wait status, empty if the program still runs at `limit`.
@@ -117,6 +141,10 @@ public:
 
     // How many typed bytes the program has not read yet.
     int unreadInput() const;
+
+    // What a shell does with a terminal handed back to it: its line editor
+    // reads keys one by one, without echo.
+    void setLineEditorModes();
 
     // The modes of the terminal now, and as they were before the program ran.
     TerminalModes modes() const;
@@ -145,9 +173,11 @@ private:
     pid_t launcherPid_ = -1;
     pid_t programPid_ = -1;
     bool stopped_ = false;
+    int stops_ = 0;
     std::optional<int> waitStatus_;
     bool answersQueries_;
     bool answersKeyboardFlagsQuery_;
+    bool keyboardFlagsQueryMovesCursorHome_;
     std::chrono::milliseconds answerDelay_;
     int realTerminal_;
     std::string relayedInput_;

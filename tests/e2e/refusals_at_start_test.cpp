@@ -1,6 +1,7 @@
 // The start of the process: the command line, the standard descriptors and
 // what the environment says about the terminal, all decided before the
 // terminal is touched.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -128,6 +129,74 @@ TEST_F(RereStarting, ClosedStandardInputOrOutputIsRefusedInOneLineWithStatusOne)
         EXPECT_NE(message.find(test.named), std::string::npos) << message;
         expectTerminalUntouched();
     }
+}
+
+// Standard input that cannot be read or output that cannot be written: one
+// line that says why, status 1, and the terminal as it was found.
+TEST_F(RereStarting, UnusableStandardInputOrOutputIsNamedInOneLineWithStatusOne) {
+    struct Case {
+        const char* shell;
+        Launch::Redirection redirection;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"<.", {0, ".", O_RDONLY | O_DIRECTORY}, "rere: standard input is a directory\n"},
+        {"0>/dev/null",
+         {0, "/dev/null", O_WRONLY},
+         "rere: standard input is not open for reading\n"},
+        {"1</dev/null",
+         {1, "/dev/null", O_RDONLY},
+         "rere: standard output is not open for writing\n"},
+        {">/dev/full",
+         {1, "/dev/full", O_WRONLY},
+         "rere: cannot write to standard output: No space left on device\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.shell);
+        Launch launch;
+        launch.redirections = {test.redirection};
+        EXPECT_TRUE(exitedWith(runToEnd(std::move(launch)), 1));
+        EXPECT_EQ(session().errorOutput(), test.message);
+        expectTerminalUntouched();
+    }
+}
+
+// What the terminal needs set up cannot be: one line that says why, status
+// 1, and the terminal untouched, as for TERM=dumb.
+TEST_F(RereStarting, SetUpThatFailsIsNamedInOneLineWithStatusOne) {
+    Launch noDescriptorsLeft;
+    noDescriptorsLeft.openFileLimit = 4;
+    Launch modesRefused;
+    modesRefused.modeChangesFail = true;
+    struct Case {
+        const char* name;
+        Launch launch;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no descriptors for the wake-up pipe", noDescriptorsLeft,
+         "rere: cannot make the pipe that tells of resizes and stops: Too many open files\n"},
+        {"the terminal refuses new modes", modesRefused,
+         "rere: cannot set the terminal's modes: Input/output error\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_TRUE(exitedWith(runToEnd(test.launch), 1));
+        EXPECT_EQ(session().errorOutput(), test.message);
+        expectTerminalUntouched();
+    }
+}
+
+// In the background of an orphaned process group a stop would last for
+// ever: no shell is left to continue it.
+TEST_F(RereStarting, OrphanedBackgroundJobIsRefusedInOneLineWithStatusOne) {
+    Launch launch;
+    launch.job = Job::orphanedInBackground;
+    EXPECT_TRUE(exitedWith(runToEnd(std::move(launch)), 1));
+    EXPECT_EQ(session().errorOutput(),
+              "rere: started in the background of an orphaned process group, which no shell can "
+              "bring to the foreground\n");
+    expectTerminalUntouched();
 }
 
 TEST_F(RereStarting, ClosedStandardErrorAloneStillRuns) {

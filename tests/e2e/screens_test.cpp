@@ -19,18 +19,41 @@ TEST_F(RereOnTerminal, StartScreenDrawsPromptBoxAndMenuOverWhatWasThere) {
     EXPECT_NE(session().modes(), session().modesAtStart()) << "the terminal is not in raw mode";
 }
 
+// Started on the last row, the rows above it scroll up one line and the end
+// leaves the cursor where it started, whatever the terminal makes of the
+// other start-up queries: st reads the keyboard protocol's query as
+// "restore the saved cursor" and moves its cursor to the top left.
 TEST_F(RereOnTerminal, CursorOnLastRowScrollsRowsAboveItUpOneLine) {
-    start({}, 25, 1);
-    ASSERT_TRUE(waitUntilShows("start"));
-    EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.lastRow = 23}));
-    EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.firstRow = 25}));
-    // The new row 24 may be blank in the terminal's own colours.
-    for (int column = 1; column <= 80; ++column) {
-        const Cell blank = screen().cell(24, column);
-        SCOPED_TRACE("row 24, column " + std::to_string(column));
-        EXPECT_EQ(blank.glyph, U' ');
-        EXPECT_TRUE(blank.foreground == 7 || blank.foreground == defaultColor);
-        EXPECT_TRUE(blank.background == 0 || blank.background == defaultColor);
+    struct Case {
+        const char* name;
+        bool answersKeyboardFlagsQuery;
+        bool keyboardFlagsQueryMovesCursorHome;
+    };
+    const std::vector<Case> cases = {
+        {"without the keyboard protocol", false, false},
+        {"with the keyboard protocol", true, false},
+        {"in a terminal whose keyboard protocol query moves the cursor home", false, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Launch launch;
+        launch.answersKeyboardFlagsQuery = test.answersKeyboardFlagsQuery;
+        launch.keyboardFlagsQueryMovesCursorHome = test.keyboardFlagsQueryMovesCursorHome;
+        start(std::move(launch), 25, 7);
+        ASSERT_TRUE(waitUntilShows("start"));
+        EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.lastRow = 23}));
+        EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.firstRow = 25}));
+        // The new row 24 may be blank in the terminal's own colours.
+        for (int column = 1; column <= 80; ++column) {
+            const Cell blank = screen().cell(24, column);
+            SCOPED_TRACE("row 24, column " + std::to_string(column));
+            EXPECT_EQ(blank.glyph, U' ');
+            EXPECT_TRUE(blank.foreground == 7 || blank.foreground == defaultColor);
+            EXPECT_TRUE(blank.background == 0 || blank.background == defaultColor);
+        }
+        session().type(typed::esc);
+        EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+        EXPECT_EQ(screen().cursor(), (CursorState{25, 7, true}));
     }
 }
 

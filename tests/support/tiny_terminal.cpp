@@ -31,8 +31,15 @@ void TinyTerminal::feed(std::string_view bytes) {
 
 std::size_t TinyTerminal::control(std::string_view bytes, std::size_t i) {
     std::size_t at = i + 1;
+    // An index: one row down; on the last row it would scroll, which this
+    // terminal does not.
+    if (at < bytes.size() && bytes[at] == 'D') {
+        if (cursor.row == console::screenRows) ADD_FAILURE() << "scroll at byte " << i;
+        cursor.row = std::min(cursor.row + 1, console::screenRows);
+        return at + 1;
+    }
     if (at >= bytes.size() || bytes[at] != '[') {
-        ADD_FAILURE() << "ESC not followed by [ at byte " << i;
+        ADD_FAILURE() << "ESC not followed by [ or D at byte " << i;
         return at;
     }
     ++at;
@@ -62,6 +69,8 @@ std::size_t TinyTerminal::control(std::string_view bytes, std::size_t i) {
         ADD_FAILURE() << "mode change " << parameters[0] << final;
     } else if (final == 'H') {
         cursor = {parameter(0, 1), parameter(1, 1)};
+    } else if (final == 'B') {
+        cursor.row = std::min(cursor.row + std::max(parameter(0, 1), 1), console::screenRows);
     } else if (final == 'C') {
         cursor.column =
             std::min(cursor.column + std::max(parameter(0, 1), 1), console::screenColumns);

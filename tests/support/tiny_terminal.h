@@ -1,7 +1,8 @@
 // The strictest terminal the frame encoder has to serve: it knows only CUP,
-// CUF, SGR colours and the cursor's visibility, fails the running test on
-// anything else (clears, erases, raw control bytes, glyphs outside code
-// page 437), and does not wrap: a glyph in column 80 leaves the cursor there.
+// CUF, CUD, IND (without scrolling), SGR colours and the cursor's
+// visibility, fails the running test on anything else (clears, erases, raw
+// control bytes, glyphs outside code page 437), and does not wrap: a glyph
+// in column 80 leaves the cursor there.
 #pragma once
 
 #include <array>
