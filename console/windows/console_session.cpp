@@ -94,7 +94,7 @@ ConsoleSession::ConsoleSession(HANDLE input, HANDLE output) {
     state.exitBytes.clear();
     state.haveInputMode = input && GetConsoleMode(input, &state.foundInputMode);
     state.haveCursor = output && GetConsoleCursorInfo(output, &state.foundCursor);
-    state.ctrlCEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    state.ctrlCEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     state.ctrlCPending = 0;
     state.active = true;
 
@@ -130,7 +130,12 @@ void ConsoleSession::setExitBytes(HANDLE output, std::string bytes) {
 
 HANDLE ConsoleSession::ctrlCEvent() const { return state.ctrlCEvent; }
 
-int ConsoleSession::takeCtrlC() { return state.ctrlCPending.exchange(0); }
+// Reset before the count is taken: a Ctrl+C in between is counted now and
+// signals nothing more, one after it sets the event again.
+int ConsoleSession::takeCtrlC() {
+    ResetEvent(state.ctrlCEvent);
+    return state.ctrlCPending.exchange(0);
+}
 
 // The console first, then the handlers: a Ctrl+C that comes meanwhile
 // still finds the handler, where the system's would end the process.

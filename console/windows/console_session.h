@@ -52,8 +52,8 @@ public:
     // `output`, the end of the frames.
     void setExitBytes(HANDLE output, std::string bytes);
 
-    // Set by a Ctrl+C that came as a control event; takeCtrlC() resets it
-    // and returns how many came.
+    // Set by a Ctrl+C that came as a control event, until takeCtrlC()
+    // resets it and returns how many came.
     HANDLE ctrlCEvent() const;
     int takeCtrlC();
 

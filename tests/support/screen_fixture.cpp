@@ -95,9 +95,14 @@ std::string colorRow(const CellScreen& screen, int row, const std::map<ColorPair
     return line + "|";
 }
 
+// Appended piece by piece: "'" + a string trips a false -Wrestrict of
+// g++ 12 at -O2 (its bug 105651), which the optimised Windows build meets.
 std::string describe(const Cell& cell) {
-    return "'" + glyphText(cell.glyph) + "' (" + std::to_string(cell.glyph) + ") " +
-           std::to_string(cell.foreground) + "/" + std::to_string(cell.background);
+    std::string text(1, '\'');
+    text += glyphText(cell.glyph);
+    text += "' (" + std::to_string(cell.glyph) + ") " + std::to_string(cell.foreground) + "/" +
+            std::to_string(cell.background);
+    return text;
 }
 
 std::map<ColorPair, char> knownMarks() {
