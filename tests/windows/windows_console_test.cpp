@@ -34,6 +34,20 @@ using rere::testing::keyPress;
 using rere::testing::loadScreen;
 using rere::testing::sameCells;
 
+// The backend on the pane's console, put together as runOnConsole does it.
+struct Backend {
+    explicit Backend(const ConsolePane& pane)
+        : session(pane.input(), pane.output()),
+          keys(session, pane.input()),
+          frames(session, pane.output()),
+          console(keys, frames, {59, 22}) {}
+
+    ConsoleSession session;
+    ConsoleKeys keys;
+    ConsoleScreen frames;
+    WindowsConsole console;
+};
+
 // The help viewer on the pane's console from a found screen with the cursor
 // at `start`: keys go into the input buffer before it starts.
 class OnTheConsole : public ::testing::Test {
@@ -42,13 +56,10 @@ protected:
         pane_.showFoundScreen(start.row, start.column);
         pane_.type(letters);
         pane_.typeEscape();
-        ConsoleSession session(pane_.input(), pane_.output());
-        ConsoleKeys keys(session, pane_.input());
-        ConsoleScreen frames(session, pane_.output());
-        WindowsConsole console(keys, frames, {59, 22});
-        rere::runHelp(console);
-        EXPECT_EQ(console.endStatus(), 0);
-        session.restore();
+        Backend backend(pane_);
+        rere::runHelp(backend.console);
+        EXPECT_EQ(backend.console.endStatus(), 0);
+        backend.session.restore();
     }
 
     DWORD inputMode() const {
@@ -152,10 +163,8 @@ TEST_F(OnTheConsole, CtrlCIsKeyThreeAsAKeyEventAndAsAControlEvent) {
 // its own: the test makes the window smaller and says so.
 TEST_F(OnTheConsole, ResizeBelowTheMinimumPausesDrawingAndGrowingBackRepaints) {
     pane_.showFoundScreen(3, 10);
-    ConsoleSession session(pane_.input(), pane_.output());
-    ConsoleKeys keys(session, pane_.input());
-    ConsoleScreen frames(session, pane_.output());
-    WindowsConsole console(keys, frames, {59, 22});
+    Backend backend(pane_);
+    WindowsConsole& console = backend.console;
     rere::drawFooterPrompt(console);
     rere::drawHelpBox(console);
     pane_.type("c");
@@ -184,10 +193,8 @@ TEST_F(OnTheConsole, CloseLogoffAndShutdownPutTheConsoleBackBeforeTheProcessEnds
         SCOPED_TRACE("event " + std::to_string(event));
         pane_.showFoundScreen(3, 10);
         const DWORD modeBefore = inputMode();
-        ConsoleSession session(pane_.input(), pane_.output());
-        ConsoleKeys keys(session, pane_.input());
-        ConsoleScreen frames(session, pane_.output());
-        WindowsConsole console(keys, frames, {59, 22});
+        Backend backend(pane_);
+        WindowsConsole& console = backend.console;
         rere::drawFooterPrompt(console);
         rere::drawHelpBox(console);
         pane_.type("x");
@@ -206,13 +213,10 @@ TEST_F(OnTheConsole, CloseLogoffAndShutdownPutTheConsoleBackBeforeTheProcessEnds
 // nothing catches.
 void throwPastTheProgram() {
     ConsolePane pane;
-    ConsoleSession session(pane.input(), pane.output());
-    ConsoleKeys keys(session, pane.input());
-    ConsoleScreen frames(session, pane.output());
-    WindowsConsole console(keys, frames, {59, 22});
-    rere::drawHelpBox(console);
+    Backend backend(pane);
+    rere::drawHelpBox(backend.console);
     pane.type("x");
-    console.waitForInput();
+    backend.console.waitForInput();
     throw std::runtime_error("nothing catches this");
 }
 
