@@ -151,22 +151,30 @@ void ConsoleSession::restore() {
     SetUnhandledExceptionFilter(state.previousFilter);
 }
 
+// With keys from the console, Ctrl+C is one of them and Ctrl+Break none.
+// With keys from a pipe or file, the console's Ctrl+C and Ctrl+Break are
+// no keys of rere's: they end it, as they end any program, the console put
+// back first (as a Unix terminal's SIGINT does when input is no terminal).
 BOOL WINAPI ConsoleSession::onControlEvent(DWORD event) {
+    const bool keysFromTheConsole = state.input != nullptr;
     switch (event) {
     case CTRL_C_EVENT:
+        if (!keysFromTheConsole) break;
         ++state.ctrlCPending;
         SetEvent(state.ctrlCEvent);
         return TRUE;
     case CTRL_BREAK_EVENT:
+        if (!keysFromTheConsole) break;
         return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-        leaveAbruptly();
-        return FALSE;
+        break;
     default:
         return FALSE;
     }
+    leaveAbruptly();
+    return FALSE;
 }
 
 }  // namespace console::windows

@@ -2,8 +2,9 @@
 // and the cursor that the session found, put back on every way out, and
 // the ways out that bypass the program's own end: a control event that
 // closes the console window or ends the user's session, an uncaught C++
-// exception, a crash. Also the Ctrl+C that a console delivers only as a
-// control event, which becomes a key all the same.
+// exception, a crash, and Ctrl+C or Ctrl+Break while the keys come from a
+// pipe or file. With keys from the console, Ctrl+C is a key: one that a
+// console delivers only as a control event becomes the key all the same.
 //
 // The input mode becomes that of a program that reads keys one by one: no
 // line editing, no echo, no Ctrl+C processing, mouse and terminal-sequence

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/windows/byte_keys.h"
 #include "console/windows/console_keys.h"
 #include "console/windows/console_screen.h"
 #include "console/windows/console_session.h"
@@ -209,11 +210,44 @@ TEST_F(OnTheConsole, CloseLogoffAndShutdownPutTheConsoleBackBeforeTheProcessEnds
     }
 }
 
+// With keys from a pipe, the console's Ctrl+C and Ctrl+Break are no keys of
+// rere's: they end it, as SIGINT does on Unix when input is no terminal.
+TEST_F(OnTheConsole, CtrlCAndCtrlBreakEndRereWhenItsKeysComeFromAPipe) {
+    for (const DWORD event : {CTRL_C_EVENT, CTRL_BREAK_EVENT}) {
+        SCOPED_TRACE("event " + std::to_string(event));
+        pane_.showFoundScreen(3, 10);
+        HANDLE keysOut = nullptr;
+        HANDLE keysIn = nullptr;
+        ASSERT_TRUE(CreatePipe(&keysOut, &keysIn, nullptr, 0));
+        {
+            ConsoleSession session(nullptr, pane_.output());
+            ByteKeys keys(keysOut, vt::TerminalFamily::xterm);
+            ConsoleScreen frames(session, pane_.output());
+            WindowsConsole console(keys, frames, {59, 22});
+            rere::drawFooterPrompt(console);
+            rere::drawHelpBox(console);
+            DWORD written = 0;
+            WriteFile(keysIn, "x", 1, &written, nullptr);
+            console.waitForInput();
+            EXPECT_EQ(console.pollKey(), "x");
+            ASSERT_FALSE(pane_.cursorVisible());
+
+            EXPECT_FALSE(ConsoleSession::onControlEvent(event))
+                << "the system must end the process";
+            EXPECT_TRUE(pane_.cursorVisible());
+            EXPECT_EQ(pane_.cursor(), (Position{23, 1}));
+            CloseHandle(keysIn);
+        }
+        CloseHandle(keysOut);
+    }
+}
+
 // The start of the program on the pane's console, then an exception that
 // nothing catches.
 void throwPastTheProgram() {
     ConsolePane pane;
     Backend backend(pane);
+    rere::drawFooterPrompt(backend.console);
     rere::drawHelpBox(backend.console);
     pane.type("x");
     backend.console.waitForInput();
