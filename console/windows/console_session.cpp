@@ -22,7 +22,6 @@ struct SessionState {
     // Under the lock.
     CRITICAL_SECTION lock{};
     bool active = false;
-    HANDLE input = nullptr;
     HANDLE output = nullptr;
     DWORD foundInputMode = 0;
     bool haveInputMode = false;
@@ -32,7 +31,9 @@ struct SessionState {
     HANDLE bytesOutput = nullptr;
     std::string exitBytes;
 
-    // Set up before the handler is installed; the handler only signals.
+    // Set up before the handler is installed; the handler reads them, and
+    // for Ctrl+C only signals.
+    HANDLE input = nullptr;
     HANDLE ctrlCEvent = nullptr;
     std::atomic<int> ctrlCPending{0};
 };
