@@ -49,6 +49,16 @@ struct Backend {
     WindowsConsole console;
 };
 
+// The start screen drawn as the program draws it, and on the console once
+// the program waits for a key: the `key` typed, and taken.
+void showTheMenu(WindowsConsole& console, ConsolePane& pane, std::string_view key = "x") {
+    rere::drawFooterPrompt(console);
+    rere::drawHelpBox(console);
+    pane.type(key);
+    console.waitForInput();
+    EXPECT_EQ(console.pollKey(), key);
+}
+
 // The help viewer on the pane's console from a found screen with the cursor
 // at `start`: keys go into the input buffer before it starts.
 class OnTheConsole : public ::testing::Test {
@@ -166,11 +176,7 @@ TEST_F(OnTheConsole, ResizeBelowTheMinimumPausesDrawingAndGrowingBackRepaints) {
     pane_.showFoundScreen(3, 10);
     Backend backend(pane_);
     WindowsConsole& console = backend.console;
-    rere::drawFooterPrompt(console);
-    rere::drawHelpBox(console);
-    pane_.type("c");
-    console.waitForInput();
-    ASSERT_EQ(console.pollKey(), "c");
+    showTheMenu(console, pane_);
     const CellScreen menu = pane_.readScreen();
     EXPECT_TRUE(sameCells(loadScreen("start"), menu));
 
@@ -195,11 +201,7 @@ TEST_F(OnTheConsole, CloseLogoffAndShutdownPutTheConsoleBackBeforeTheProcessEnds
         pane_.showFoundScreen(3, 10);
         const DWORD modeBefore = inputMode();
         Backend backend(pane_);
-        WindowsConsole& console = backend.console;
-        rere::drawFooterPrompt(console);
-        rere::drawHelpBox(console);
-        pane_.type("x");
-        console.waitForInput();
+        showTheMenu(backend.console, pane_);
         ASSERT_NE(inputMode(), modeBefore);
         ASSERT_FALSE(pane_.cursorVisible());
 
@@ -229,7 +231,7 @@ TEST_F(OnTheConsole, CtrlCAndCtrlBreakEndRereWhenItsKeysComeFromAPipe) {
             DWORD written = 0;
             WriteFile(keysIn, "x", 1, &written, nullptr);
             console.waitForInput();
-            EXPECT_EQ(console.pollKey(), "x");
+            EXPECT_EQ(console.pollKey(), "x") << "a key from the pipe";
             ASSERT_FALSE(pane_.cursorVisible());
 
             EXPECT_FALSE(ConsoleSession::onControlEvent(event))
@@ -247,10 +249,7 @@ TEST_F(OnTheConsole, CtrlCAndCtrlBreakEndRereWhenItsKeysComeFromAPipe) {
 void throwPastTheProgram() {
     ConsolePane pane;
     Backend backend(pane);
-    rere::drawFooterPrompt(backend.console);
-    rere::drawHelpBox(backend.console);
-    pane.type("x");
-    backend.console.waitForInput();
+    showTheMenu(backend.console, pane);
     throw std::runtime_error("nothing catches this");
 }
 
