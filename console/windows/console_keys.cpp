@@ -1,0 +1,76 @@
+#include "console/windows/console_keys.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "console/windows/key_records.h"
+
+namespace console::windows {
+namespace {
+
+const KeyText ctrlC{'\x03'};
+
+}  // namespace
+
+ConsoleKeys::ConsoleKeys(ConsoleSession& session, HANDLE input)
+    : session_(session), input_(input) {}
+
+KeyText ConsoleKeys::takeKey() {
+    if (keys_.empty()) return {};
+    KeyText key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+bool ConsoleKeys::takeResize() { return std::exchange(resized_, false); }
+
+void ConsoleKeys::wait() {
+    const std::array<HANDLE, 2> waited{input_, session_.ctrlCEvent()};
+    const DWORD count = waited[1] ? 2 : 1;
+    switch (WaitForMultipleObjects(count, waited.data(), FALSE, INFINITE)) {
+    case WAIT_OBJECT_0:
+        readEvents();
+        return;
+    case WAIT_OBJECT_0 + 1:
+        takeCtrlC();
+        return;
+    default:
+        // The console is gone.
+        throw InputClosed{1};
+    }
+}
+
+void ConsoleKeys::takeCtrlC() {
+    const int count = session_.takeCtrlC();
+    if (ctrlCComesAsKey_) return;
+    for (int i = 0; i < count; ++i) keys_.push_back(ctrlC);
+}
+
+// Focus, menu and mouse events wake the wait too; they are read and
+// dropped, so that the input handle stops being signalled.
+void ConsoleKeys::readEvents() {
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(input_, &waiting)) throw InputClosed{1};
+    if (waiting == 0) return;
+    std::array<INPUT_RECORD, 128> events;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input_, events.data(), static_cast<DWORD>(events.size()), &count)) {
+        throw InputClosed{1};
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        const INPUT_RECORD& event = events[i];
+        if (event.EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
+        if (event.EventType != KEY_EVENT) continue;
+        const std::optional<KeyText> key = pcKeyOf(event.Event.KeyEvent);
+        if (!key) continue;
+        if (*key == ctrlC) ctrlCComesAsKey_ = true;
+        for (WORD repeat = 0; repeat < std::max<WORD>(event.Event.KeyEvent.wRepeatCount, 1);
+             ++repeat) {
+            keys_.push_back(*key);
+        }
+    }
+}
+
+}  // namespace console::windows

@@ -1,0 +1,87 @@
+// runOnConsole on Windows: the checks before anything is touched, the
+// session, the keys' source and the frames' destination, and the end.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "console/text_console.h"
+#include "console/windows/byte_keys.h"
+#include "console/windows/byte_screen.h"
+#include "console/windows/console_keys.h"
+#include "console/windows/console_screen.h"
+#include "console/windows/console_session.h"
+#include "console/windows/standard_handles.h"
+#include "console/windows/windows_console.h"
+
+namespace console {
+namespace {
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Bytes go to whatever reads the pipe, often a terminal that talks to
+// programs through pipes: as on Unix, TERM and COLORTERM tell how to talk
+// to it. UTF-8 is what such terminals take.
+vt::TerminalStyle terminalStyle() {
+    const std::string_view colorTerm = environment("COLORTERM");
+    return {.utf8 = true, .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
+}
+
+}  // namespace
+
+int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
+    const std::optional<windows::StandardHandles> handles = windows::standardHandles();
+    if (!handles) return 1;
+    const std::string_view term = environment("TERM");
+    if (!handles->outputIsConsole && term == "dumb") {
+        std::fprintf(stderr, "rere: this terminal (TERM=%.*s) cannot place the cursor\n",
+                     static_cast<int>(term.size()), term.data());
+        return 1;
+    }
+
+    const ScreenSize size = windows::consoleWindowSize(*handles);
+    if (!fits(size, needed)) {
+        std::fprintf(stderr,
+                     "rere: the console window is %dx%d; the help screen needs at least %dx%d\n",
+                     size.columns, size.rows, needed.columns, needed.rows);
+        return 1;
+    }
+
+    windows::ConsoleSession session(handles->inputIsConsole ? handles->input : nullptr,
+                                    handles->outputIsConsole ? handles->output : nullptr);
+    std::unique_ptr<windows::KeyInput> keys;
+    if (handles->inputIsConsole) {
+        keys = std::make_unique<windows::ConsoleKeys>(session, handles->input);
+    } else {
+        keys = std::make_unique<windows::ByteKeys>(handles->input, vt::terminalFamily(term));
+    }
+    std::unique_ptr<windows::FrameOutput> frames;
+    if (handles->outputIsConsole) {
+        frames = std::make_unique<windows::ConsoleScreen>(session, handles->output);
+    } else {
+        frames = std::make_unique<windows::ByteScreen>(session, handles->output, terminalStyle(),
+                                                       needed.rows);
+    }
+    windows::WindowsConsole console(*keys, *frames, needed);
+    try {
+        program(console);
+    } catch (const InputClosed& closed) {
+        console.endProcess(closed.status);
+    }
+    // A program that returns without ending still leaves the console as
+    // every end does.
+    if (!console.endStatus()) console.endProcess(0);
+    session.restore();
+    // A screen that did not reach the output, the last frame's included, is
+    // no success.
+    if (console.outputFailed()) {
+        std::fputs("rere: cannot write to standard output\n", stderr);
+        return 1;
+    }
+    return *console.endStatus();
+}
+
+}  // namespace console
