@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <string_view>
 
 #include "console/text_console.h"
@@ -15,14 +14,10 @@
 #include "console/tty/terminal_console.h"
 #include "console/tty/terminal_session.h"
 #include "console/tty/terminal_size.h"
+#include "console/vt/terminal_environment.h"
 
 namespace console {
 namespace {
-
-std::string_view environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 // The environment only tells how to talk to the terminal: the locale's
 // character set, whether it takes 24-bit colour, and which family's keys
@@ -31,23 +26,19 @@ vt::TerminalStyle terminalStyle() {
     const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
     const bool utf8 = tty::localeIsUtf8({.installed = installed,
                                          .codeset = nl_langinfo(CODESET),
-                                         .lcAll = environment("LC_ALL"),
-                                         .lcCtype = environment("LC_CTYPE"),
-                                         .lang = environment("LANG")});
-    const std::string_view colorTerm = environment("COLORTERM");
-    return {.utf8 = utf8, .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
+                                         .lcAll = vt::environmentVariable("LC_ALL"),
+                                         .lcCtype = vt::environmentVariable("LC_CTYPE"),
+                                         .lang = vt::environmentVariable("LANG")});
+    const std::string_view colorTerm = vt::environmentVariable("COLORTERM");
+    return {.utf8 = utf8, .trueColor = vt::takesTrueColor(colorTerm)};
 }
-
-// A terminal that can only print line after line has no place for a box.
-// An unset or empty TERM is no such claim: it gets what xterm gets.
-bool cannotPlaceTheCursor(std::string_view term) { return term == "dumb"; }
 
 // From the checks to the end; the status the program ended with, or a
 // Failure thrown, with the terminal as it was found.
 int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
     tty::checkStandardDescriptors();
-    const std::string_view term = environment("TERM");
-    if (cannotPlaceTheCursor(term)) throw tty::Failure{tty::FailureKind::cannotPlaceTheCursor};
+    const std::string_view term = vt::environmentVariable("TERM");
+    if (vt::cannotPlaceTheCursor(term)) throw tty::Failure{tty::FailureKind::cannotPlaceTheCursor};
 
     const int input = STDIN_FILENO;
     const int output = STDOUT_FILENO;

@@ -1,11 +1,11 @@
 // runOnConsole on Windows: the checks before anything is touched, the
 // session, the keys' source and the frames' destination, and the end.
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "console/text_console.h"
+#include "console/vt/terminal_environment.h"
 #include "console/windows/byte_keys.h"
 #include "console/windows/byte_screen.h"
 #include "console/windows/console_keys.h"
@@ -17,17 +17,12 @@
 namespace console {
 namespace {
 
-std::string_view environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 // Bytes go to whatever reads the pipe, often a terminal that talks to
 // programs through pipes: as on Unix, TERM and COLORTERM tell how to talk
 // to it. UTF-8 is what such terminals take.
 vt::TerminalStyle terminalStyle() {
-    const std::string_view colorTerm = environment("COLORTERM");
-    return {.utf8 = true, .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
+    const std::string_view colorTerm = vt::environmentVariable("COLORTERM");
+    return {.utf8 = true, .trueColor = vt::takesTrueColor(colorTerm)};
 }
 
 }  // namespace
@@ -35,8 +30,8 @@ vt::TerminalStyle terminalStyle() {
 int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
     const std::optional<windows::StandardHandles> handles = windows::standardHandles();
     if (!handles) return 1;
-    const std::string_view term = environment("TERM");
-    if (!handles->outputIsConsole && term == "dumb") {
+    const std::string_view term = vt::environmentVariable("TERM");
+    if (!handles->outputIsConsole && vt::cannotPlaceTheCursor(term)) {
         std::fprintf(stderr, "rere: this terminal (TERM=%.*s) cannot place the cursor\n",
                      static_cast<int>(term.size()), term.data());
         return 1;
