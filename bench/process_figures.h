@@ -1,5 +1,6 @@
 // What Linux's /proc tells about a running process: the processor time it
-// has used, how often it was switched out, and its peak memory.
+// has used, how often it was switched out, its page faults and its peak
+// memory.
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +16,9 @@ struct ProcessFigures {
     double cpuMicroseconds = 0;
     // voluntary_ctxt_switches + nonvoluntary_ctxt_switches.
     long contextSwitches = 0;
+    // Faults served without reading from disk (minflt): each one maps a page
+    // or a block of pages, so they count what the start touches.
+    long minorFaults = 0;
     // VmHWM: the largest resident set so far.
     long peakKibibytes = 0;
 };
