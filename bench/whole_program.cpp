@@ -57,6 +57,9 @@ struct Options {
     int idleSeconds = 3;
     int quietMilliseconds = 50;
     std::string rere = RERE_BINARY;
+    // Another build of rere, run beside it: a change's effect, measured
+    // under the same load.
+    std::string baseline;
     std::string reference = REFERENCE_BINARY;
     // Empty where no static C library was found to build it with.
     std::string staticReference = STATIC_REFERENCE_BINARY;
@@ -428,6 +431,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             ok = count(options.quietMilliseconds, 1);
         else if (option == "--rere" && hasValue)
             options.rere = argv[++index];
+        else if (option == "--baseline" && hasValue)
+            options.baseline = argv[++index];
         else if (option == "--reference" && hasValue)
             options.reference = argv[++index];
         else if (option == "--static-reference" && hasValue)
@@ -448,14 +453,17 @@ int run(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: rere_whole_program [--runs N] [--traced-runs N] [--idle-seconds N]\n"
-                     "         [--quiet-ms N] [--rere PATH] [--reference PATH]\n"
+                     "         [--quiet-ms N] [--rere PATH] [--baseline PATH] [--reference PATH]\n"
                      "         [--static-reference PATH] [--no-peers] [--memory]\n");
         return 2;
     }
+    const std::vector<const Key*> rereKeys = {&space, &letterC, &pageUp, &walkthroughEscape};
     const std::vector<const Key*> referenceKeys = {&space, &letterC, &pageUp};
     std::vector<Subject> subjects = {
-        {"rere", {options->rere}, {&space, &letterC, &pageUp, &walkthroughEscape}, ""},
+        {"rere", {options->rere}, rereKeys, ""},
     };
+    if (!options->baseline.empty())
+        subjects.push_back({"baseline", {options->baseline}, rereKeys, ""});
     if (!options->staticReference.empty()) {
         subjects.push_back(
             {"static ref", {options->staticReference}, referenceKeys, "rere/static"});
