@@ -1,9 +1,9 @@
 // runOnConsole on a Unix terminal: the checks before anything is touched,
 // the session and the console, and the end.
 #include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -23,18 +23,40 @@ std::string_view environment(const char* name) {
     return value ? value : "";
 }
 
+// The locale the environment names is loaded on its own, asked for its
+// character set and let go, not made the process's: nothing the program
+// does depends on the process's locale, and a locale no longer used is
+// unmapped, 128 KiB of resident tables for C.UTF-8. That happens before
+// the session and the first frame touch most of the program, so the
+// tables never add to the peak.
+bool localeIsUtf8() {
+    // (locale_t)0: no base to start from, and what a failed newlocale gives.
+    constexpr locale_t none{};
+    const locale_t named = ::newlocale(LC_CTYPE_MASK, "", none);
+    // Asked as the thread's locale: a statically linked C library answers
+    // nl_langinfo_l with the C locale's codeset. The string lives as long
+    // as the locale.
+    const char* codeset = "";
+    if (named != none) {
+        const locale_t previous = ::uselocale(named);
+        codeset = nl_langinfo(CODESET);
+        ::uselocale(previous);
+    }
+    const bool utf8 = tty::localeIsUtf8({.installed = named != none,
+                                         .codeset = codeset,
+                                         .lcAll = environment("LC_ALL"),
+                                         .lcCtype = environment("LC_CTYPE"),
+                                         .lang = environment("LANG")});
+    if (named != none) ::freelocale(named);
+    return utf8;
+}
+
 // The environment only tells how to talk to the terminal: the locale's
 // character set, whether it takes 24-bit colour, and which family's keys
 // it sends.
 vt::TerminalStyle terminalStyle() {
-    const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
-    const bool utf8 = tty::localeIsUtf8({.installed = installed,
-                                         .codeset = nl_langinfo(CODESET),
-                                         .lcAll = environment("LC_ALL"),
-                                         .lcCtype = environment("LC_CTYPE"),
-                                         .lang = environment("LANG")});
     const std::string_view colorTerm = environment("COLORTERM");
-    return {.utf8 = utf8, .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
+    return {.utf8 = localeIsUtf8(), .trueColor = colorTerm == "truecolor" || colorTerm == "24bit"};
 }
 
 // A terminal that can only print line after line has no place for a box.
