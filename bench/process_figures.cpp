@@ -69,6 +69,7 @@ std::optional<ProcessFigures> readProcessFigures(pid_t pid) {
                               statusField(*status, "nonvoluntary_ctxt_switches");
     figures.minorFaults = *faults;
     figures.peakKibibytes = statusField(*status, "VmHWM");
+    figures.residentKibibytes = statusField(*status, "VmRSS");
     if (const auto schedstat = readWhole(base + "schedstat"); schedstat && !schedstat->empty()) {
         figures.cpuMicroseconds = std::strtod(schedstat->c_str(), nullptr) / 1000.0;
     }

@@ -19,8 +19,12 @@ struct ProcessFigures {
     // Faults served without reading from disk (minflt): each one maps a page
     // or a block of pages, so they count what the start touches.
     long minorFaults = 0;
-    // VmHWM: the largest resident set so far.
+    // VmHWM: the largest resident set so far, as far as the kernel saw it:
+    // it is taken from approximate per-CPU counters at an unmap, so a
+    // resident set that rose and fell between two reads may not show.
     long peakKibibytes = 0;
+    // VmRSS: the resident set now.
+    long residentKibibytes = 0;
 };
 
 // Empty when the process is gone or /proc cannot be read.

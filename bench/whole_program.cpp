@@ -16,9 +16,9 @@
 //   A key: from just before its bytes are written to the last byte of the
 //   burst that answers it.
 // - Idle: processor time (/proc/PID/schedstat) and context switches
-//   (/proc/PID/status) over the idle window, and peak memory (VmHWM) at its
-//   end, just before ESC; with --memory, where the resident pages are at
-//   that moment (/proc/PID/smaps).
+//   (/proc/PID/status) over the idle window, and peak and present memory
+//   (VmHWM, VmRSS) at its end, just before ESC; with --memory, where the
+//   resident pages are at that moment (/proc/PID/smaps).
 // - Each program file is dropped from the page cache and started once,
 //   untimed, before the runs: see page_cache.h.
 // - ESC to exit: from writing the lone ESC to the terminal's hang-up.
@@ -192,6 +192,7 @@ void addTimes(const Subject& subject, const Run& run, Samples& figures) {
         figures["idle.switches"].push_back(
             static_cast<double>(run.idleEnd->contextSwitches - run.idleStart->contextSwitches));
         figures["memory"].push_back(static_cast<double>(run.idleEnd->peakKibibytes));
+        figures["resident"].push_back(static_cast<double>(run.idleEnd->residentKibibytes));
     }
     if (run.resident) {
         double total = 0;
@@ -268,6 +269,7 @@ std::vector<Figure> figureRows(const Options& options) {
     list.push_back({"idle.bytes", idle + "bytes written", 0});
     list.push_back({"exit.ms", "ESC to exit (ms)", 2});
     list.push_back({"memory", "peak memory VmHWM (KiB)", 0});
+    list.push_back({"resident", "resident while idle VmRSS (KiB)", 0});
     return list;
 }
 
