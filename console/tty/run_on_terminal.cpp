@@ -26,9 +26,8 @@ std::string_view environment(const char* name) {
 // The locale the environment names is loaded on its own, asked for its
 // character set and let go, not made the process's: nothing the program
 // does depends on the process's locale, and a locale no longer used is
-// unmapped, 128 KiB of resident tables for C.UTF-8. That happens before
-// the session and the first frame touch most of the program, so the
-// tables never add to the peak.
+// unmapped. Its tables (128 KiB resident for C.UTF-8) are then held only
+// while the codeset is read, not for the whole wait for keys.
 bool localeIsUtf8() {
     // (locale_t)0: no base to start from, and what a failed newlocale gives.
     constexpr locale_t none{};
