@@ -35,21 +35,17 @@ long statusField(std::string_view status, std::string_view name) {
     return -1;
 }
 
-// Fields 14 and 15 (utime, stime) of /proc/PID/stat, counted after the
-// command name in parentheses, which may itself hold spaces.
-std::optional<long> cpuTicks(std::string_view stat) {
+// Field `number` (from 1) of /proc/PID/stat, counted after the command
+// name in parentheses (field 2), which may itself hold spaces.
+std::optional<long> statField(std::string_view stat, int number) {
     const std::size_t close = stat.rfind(')');
     if (close == std::string_view::npos) return std::nullopt;
     const char* next = stat.data() + close + 1;
-    constexpr int fieldsBeforeUtime = 14 - 3;
-    for (int skipped = 0; skipped < fieldsBeforeUtime; ++skipped) {
+    for (int skipped = 0; skipped < number - 3; ++skipped) {
         while (*next == ' ') ++next;
         while (*next != ' ' && *next != '\0') ++next;
     }
-    char* end = nullptr;
-    const long utime = std::strtol(next, &end, 10);
-    const long stime = std::strtol(end, nullptr, 10);
-    return utime + stime;
+    return std::strtol(next, nullptr, 10);
 }
 
 }  // namespace
@@ -59,15 +55,21 @@ std::optional<ProcessFigures> readProcessFigures(pid_t pid) {
     const auto stat = readWhole(base + "stat");
     const auto status = readWhole(base + "status");
     if (!stat || !status) return std::nullopt;
-    const auto ticks = cpuTicks(*stat);
-    if (!ticks) return std::nullopt;
+    constexpr int minflt = 10, utime = 14, stime = 15;
+    const auto faults = statField(*stat, minflt);
+    const auto userTicks = statField(*stat, utime);
+    const auto systemTicks = statField(*stat, stime);
+    if (!faults || !userTicks || !systemTicks) return std::nullopt;
+    const long ticks = *userTicks + *systemTicks;
 
     ProcessFigures figures;
     figures.cpuMicroseconds =
-        1e6 * static_cast<double>(*ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        1e6 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
     figures.contextSwitches = statusField(*status, "voluntary_ctxt_switches") +
                               statusField(*status, "nonvoluntary_ctxt_switches");
+    figures.minorFaults = *faults;
     figures.peakKibibytes = statusField(*status, "VmHWM");
+    figures.residentKibibytes = statusField(*status, "VmRSS");
     if (const auto schedstat = readWhole(base + "schedstat"); schedstat && !schedstat->empty()) {
         figures.cpuMicroseconds = std::strtod(schedstat->c_str(), nullptr) / 1000.0;
     }

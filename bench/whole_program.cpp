@@ -1,5 +1,6 @@
-// The whole program as a user meets it: rere, the plain C reference and,
-// where installed, dialog and whiptail as peers, each started on an 80x25
+// The whole program as a user meets it: rere, the plain C reference linked
+// statically (the floor) and dynamically and, where installed, dialog and
+// whiptail as peers, each started on an 80x25
 // pseudo-terminal that answers the cursor position query at once, again
 // and again, their runs interleaved so that a slow moment of the machine
 // hits them all alike. Prints one table of figures.
@@ -11,11 +12,15 @@
 //   within microseconds, far inside the quiet time; unlike waiting for a
 //   known last cell, this works for the peers too.
 // - First paint: from just before the fork to the last byte of the first
-//   burst. A key: from just before its bytes are written to the last byte
-//   of the burst that answers it.
+//   burst, and the processor time and page faults of the process by then.
+//   A key: from just before its bytes are written to the last byte of the
+//   burst that answers it.
 // - Idle: processor time (/proc/PID/schedstat) and context switches
-//   (/proc/PID/status) over the idle window, and peak memory (VmHWM) at its
-//   end, just before ESC.
+//   (/proc/PID/status) over the idle window, and peak and present memory
+//   (VmHWM, VmRSS) at its end, just before ESC; with --memory, where the
+//   resident pages are at that moment (/proc/PID/smaps).
+// - Each program file is dropped from the page cache and started once,
+//   untimed, before the runs: see page_cache.h.
 // - ESC to exit: from writing the lone ESC to the terminal's hang-up.
 // - System and write calls come from separate runs under `strace -f -ttt`:
 //   each call is put in the phase during which it was entered, by its
@@ -25,6 +30,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -32,8 +38,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/page_cache.h"
 #include "bench/process_figures.h"
 #include "bench/pty_program.h"
+#include "bench/resident_pages.h"
 #include "bench/summary.h"
 #include "bench/syscall_log.h"
 #include "bench/text_table.h"
@@ -49,8 +57,14 @@ struct Options {
     int idleSeconds = 3;
     int quietMilliseconds = 50;
     std::string rere = RERE_BINARY;
+    // Another build of rere, run beside it: a change's effect, measured
+    // under the same load.
+    std::string baseline;
     std::string reference = REFERENCE_BINARY;
+    // Empty where no static C library was found to build it with.
+    std::string staticReference = STATIC_REFERENCE_BINARY;
     bool peers = true;
+    bool memory = false;
 };
 
 struct Key {
@@ -72,6 +86,8 @@ struct Subject {
     std::string name;
     std::vector<std::string> argv;
     std::vector<const Key*> keys;
+    // A reference's: the header of the column of rere's ratios to it.
+    std::string ratioHeader;
 };
 
 const std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
@@ -89,11 +105,14 @@ struct Run {
     // The same moment on the wall clock, in seconds, as strace prints it.
     double wallStartedAt = 0;
     Burst paint;
+    // The process just after its first paint.
+    std::optional<ProcessFigures> painted;
     std::vector<Clock::time_point> keySentAt;
     std::vector<Burst> answers;
     // Set only for a run that got through all its keys.
     std::optional<Clock::time_point> idleFrom, idleTo;
     std::optional<ProcessFigures> idleStart, idleEnd;
+    std::optional<std::vector<ResidentPart>> resident;
     Burst idle;
     Clock::time_point escapeSentAt;
     std::optional<Clock::time_point> hungUpAt;
@@ -113,6 +132,7 @@ Run drive(const std::vector<std::string>& argv, const std::vector<const Key*>& k
     run.startedAt = program.startedAt();
     run.paint = program.takeBurst(firstByteLimit, quiet);
     if (!run.paint.lastByteAt) return run;
+    run.painted = readProcessFigures(program.pid());
     for (const Key* key : keys) {
         run.keySentAt.push_back(Clock::now());
         program.type(key->bytes);
@@ -124,6 +144,7 @@ Run drive(const std::vector<std::string>& argv, const std::vector<const Key*>& k
     run.idle = program.takeFor(std::chrono::seconds(options.idleSeconds));
     run.idleTo = Clock::now();
     run.idleEnd = readProcessFigures(program.pid());
+    if (options.memory) run.resident = readResidentPages(program.pid(), argv.front());
     run.escapeSentAt = Clock::now();
     program.type("\x1b");
     run.hungUpAt = program.waitForHangup(exitLimit);
@@ -137,6 +158,11 @@ double milliseconds(Clock::duration duration) {
 // One list of samples, one per run, for each figure of one program.
 using Samples = std::map<std::string, std::vector<double>>;
 
+// The figures of the breakdown of resident pages: this prefix, then the
+// part's name.
+const std::string residentId = "resident:";
+const std::string totalPart = "total (VmRSS)";
+
 void addTimes(const Subject& subject, const Run& run, Samples& figures) {
     if (!run.paint.lastByteAt) {
         std::fprintf(stderr, "%s: no output within %lld ms\n", subject.name.c_str(),
@@ -145,6 +171,10 @@ void addTimes(const Subject& subject, const Run& run, Samples& figures) {
     }
     figures["paint.ms"].push_back(milliseconds(*run.paint.lastByteAt - run.startedAt));
     figures["paint.bytes"].push_back(static_cast<double>(run.paint.bytes));
+    if (run.painted) {
+        figures["paint.cpu"].push_back(run.painted->cpuMicroseconds);
+        figures["paint.faults"].push_back(static_cast<double>(run.painted->minorFaults));
+    }
     for (std::size_t index = 0; index < run.answers.size(); ++index) {
         const std::string name = subject.keys[index]->name;
         const Burst& answer = run.answers[index];
@@ -162,6 +192,15 @@ void addTimes(const Subject& subject, const Run& run, Samples& figures) {
         figures["idle.switches"].push_back(
             static_cast<double>(run.idleEnd->contextSwitches - run.idleStart->contextSwitches));
         figures["memory"].push_back(static_cast<double>(run.idleEnd->peakKibibytes));
+        figures["resident"].push_back(static_cast<double>(run.idleEnd->residentKibibytes));
+    }
+    if (run.resident) {
+        double total = 0;
+        for (const ResidentPart& part : *run.resident) {
+            figures[residentId + part.name].push_back(static_cast<double>(part.kibibytes));
+            total += static_cast<double>(part.kibibytes);
+        }
+        figures[residentId + totalPart].push_back(total);
     }
     if (run.idleFrom) figures["idle.bytes"].push_back(static_cast<double>(run.idle.bytes));
     if (run.hungUpAt) figures["exit.ms"].push_back(milliseconds(*run.hungUpAt - run.escapeSentAt));
@@ -213,6 +252,8 @@ std::vector<Figure> figureRows(const Options& options) {
     std::vector<Figure> list = {
         {"paint.ms", "first paint: time (ms)", 2},
         {"paint.bytes", "first paint: bytes", 0},
+        {"paint.cpu", "first paint: CPU time (us)", 0},
+        {"paint.faults", "first paint: page faults", 0},
         {"paint.writes", "first paint: write calls", 0},
         {"paint.syscalls", "start to first paint: system calls", 0},
     };
@@ -228,6 +269,7 @@ std::vector<Figure> figureRows(const Options& options) {
     list.push_back({"idle.bytes", idle + "bytes written", 0});
     list.push_back({"exit.ms", "ESC to exit (ms)", 2});
     list.push_back({"memory", "peak memory VmHWM (KiB)", 0});
+    list.push_back({"resident", "resident while idle VmRSS (KiB)", 0});
     return list;
 }
 
@@ -266,16 +308,16 @@ void printTable(std::map<std::string, Samples>& samples, const Options& options,
     std::vector<std::string> header = {"figure"};
     for (const Subject& subject : subjects) {
         header.push_back(subject.name);
-        if (subject.name == "reference") header.push_back("rere/ref");
+        if (!subject.ratioHeader.empty()) header.push_back(subject.ratioHeader);
     }
     table.addRow(header);
     for (const Figure& figure : figureRows(options)) {
         std::vector<std::string> row = {figure.label};
         for (const Subject& subject : subjects) {
             row.push_back(cell(summarize(samples[subject.name][figure.id]), figure.decimals));
-            if (subject.name == "reference") {
+            if (!subject.ratioHeader.empty()) {
                 row.push_back(ratio(summarize(samples["rere"][figure.id]),
-                                    summarize(samples["reference"][figure.id])));
+                                    summarize(samples[subject.name][figure.id])));
             }
         }
         table.addRow(row);
@@ -283,12 +325,83 @@ void printTable(std::map<std::string, Samples>& samples, const Options& options,
     table.print(stdout);
     std::printf(
         "\nrere's ESC to exit includes its 30 ms wait that tells a lone ESC from a key's\n"
-        "sequence; the reference takes a read of one ESC byte as the ESC key at once.\n"
+        "sequence; the references take a read of one ESC byte as the ESC key at once.\n"
         "PgUp reduces to \"I\" in rere and opens the walkthrough; rere alone is sent the\n"
-        "ESC that leaves it, and the reference would end on it.\n");
+        "ESC that leaves it, and the references would end on it.\n");
     if (options.peers) {
         std::printf("peers show a message box and are not sent the space bar, their OK button.\n");
     }
+}
+
+// The parts of every program's resident set, in the order of an address
+// space (the program file, its data, heap, stack, the files and libraries
+// mapped above them), then the total.
+std::vector<std::string> residentParts(std::map<std::string, Samples>& samples,
+                                       const std::vector<Subject>& subjects) {
+    static const std::vector<std::string> order = {"program file: code",
+                                                   "program file: read-only data",
+                                                   "program file: data",
+                                                   "anonymous: zero-initialised data, mmap",
+                                                   "heap",
+                                                   "stack",
+                                                   "locale files"};
+    const auto rank = [&](const std::string& part) {
+        return std::find(order.begin(), order.end(), part) - order.begin();
+    };
+    std::vector<std::string> parts;
+    for (const Subject& subject : subjects) {
+        for (const auto& [id, values] : samples[subject.name]) {
+            if (id.rfind(residentId, 0) != 0) continue;
+            const std::string part = id.substr(residentId.size());
+            if (part != totalPart && std::find(parts.begin(), parts.end(), part) == parts.end())
+                parts.push_back(part);
+        }
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+    parts.push_back(totalPart);
+    return parts;
+}
+
+// Resident KiB by part at the end of the idle window, with rere's excess
+// over the first reference (the static one, where it was built).
+void printMemoryTable(std::map<std::string, Samples>& samples,
+                      const std::vector<Subject>& subjects) {
+    const Subject* floor = nullptr;
+    for (const Subject& subject : subjects) {
+        if (!floor && !subject.ratioHeader.empty()) floor = &subject;
+    }
+    std::printf(
+        "\nresident pages by part (KiB, /proc/PID/smaps) at the end of the idle window\n\n");
+    TextTable table;
+    std::vector<std::string> header = {"part"};
+    for (const Subject& subject : subjects) {
+        header.push_back(subject.name);
+        if (&subject == floor) header.push_back("rere - " + subject.name);
+    }
+    table.addRow(header);
+    for (const std::string& part : residentParts(samples, subjects)) {
+        std::vector<std::string> row = {part};
+        const std::string id = residentId + part;
+        const auto rere = summarize(samples["rere"][id]);
+        for (const Subject& subject : subjects) {
+            const auto summary = summarize(samples[subject.name][id]);
+            row.push_back(summary ? cell(summary, 0) : "-");
+            if (&subject != floor) continue;
+            const double excess = (rere ? rere->median : 0) - (summary ? summary->median : 0);
+            row.push_back((excess >= 0 ? "+" : "") + number(excess, 0));
+        }
+        table.addRow(row);
+    }
+    table.print(stdout);
+}
+
+// Its file as an installed program's first start finds it, then one start
+// to first paint, untimed, that reads it back.
+void settle(const Subject& subject, const Options& options) {
+    dropFromPageCache(subject.argv.front());
+    PtyProgram program(subject.argv, environment);
+    program.takeBurst(startLimit, std::chrono::milliseconds(options.quietMilliseconds));
 }
 
 std::optional<std::string> findInPath(const std::string& name) {
@@ -320,10 +433,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             ok = count(options.quietMilliseconds, 1);
         else if (option == "--rere" && hasValue)
             options.rere = argv[++index];
+        else if (option == "--baseline" && hasValue)
+            options.baseline = argv[++index];
         else if (option == "--reference" && hasValue)
             options.reference = argv[++index];
+        else if (option == "--static-reference" && hasValue)
+            options.staticReference = argv[++index];
         else if (option == "--no-peers")
             options.peers = false;
+        else if (option == "--memory")
+            options.memory = true;
         else
             ok = false;
         if (!ok) return std::nullopt;
@@ -336,20 +455,30 @@ int run(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: rere_whole_program [--runs N] [--traced-runs N] [--idle-seconds N]\n"
-                     "         [--quiet-ms N] [--rere PATH] [--reference PATH] [--no-peers]\n");
+                     "         [--quiet-ms N] [--rere PATH] [--baseline PATH] [--reference PATH]\n"
+                     "         [--static-reference PATH] [--no-peers] [--memory]\n");
         return 2;
     }
+    const std::vector<const Key*> rereKeys = {&space, &letterC, &pageUp, &walkthroughEscape};
+    const std::vector<const Key*> referenceKeys = {&space, &letterC, &pageUp};
     std::vector<Subject> subjects = {
-        {"rere", {options->rere}, {&space, &letterC, &pageUp, &walkthroughEscape}},
-        {"reference", {options->reference}, {&space, &letterC, &pageUp}},
+        {"rere", {options->rere}, rereKeys, ""},
     };
+    if (!options->baseline.empty())
+        subjects.push_back({"baseline", {options->baseline}, rereKeys, ""});
+    if (!options->staticReference.empty()) {
+        subjects.push_back(
+            {"static ref", {options->staticReference}, referenceKeys, "rere/static"});
+    }
+    subjects.push_back({"dynamic ref", {options->reference}, referenceKeys, "rere/dynamic"});
     if (options->peers) {
         for (const char* peer : {"dialog", "whiptail"}) {
             if (const auto path = findInPath(peer)) {
                 subjects.push_back(
                     {peer,
                      {*path, "--msgbox", "CHOOSE A LETTER FOR HELP ON TOPIC", "15", "39"},
-                     {&letterC, &pageUp}});
+                     {&letterC, &pageUp},
+                     ""});
             }
         }
     }
@@ -359,6 +488,7 @@ int run(int argc, char** argv) {
     // Each round starts with another program, so none always follows the
     // same one.
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    for (const Subject& subject : subjects) settle(subject, *options);
     const int tracedRuns = strace ? options->tracedRuns : 0;
     for (int round = 0; round < options->runs + tracedRuns; ++round) {
         const bool traced = round >= options->runs;
@@ -377,6 +507,7 @@ int run(int argc, char** argv) {
     }
     if (showProgress) std::fprintf(stderr, "\r%*s\r", 40, "");
     printTable(samples, *options, subjects, strace.has_value());
+    if (options->memory) printMemoryTable(samples, subjects);
     return 0;
 }
 

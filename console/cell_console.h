@@ -28,7 +28,10 @@ public:
     const CellScreen& screen() const { return screen_; }
 
 protected:
-    explicit CellConsole(const CellScreen& found = {}) : screen_(found) {}
+    // Not a default argument: that would build a blank screen on the stack
+    // only to copy it, 6 KiB deeper for the whole run.
+    CellConsole() = default;
+    explicit CellConsole(const CellScreen& found) : screen_(found) {}
     CellScreen screen_;
 };
 

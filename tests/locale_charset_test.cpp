@@ -7,7 +7,7 @@
 namespace console::tty {
 namespace {
 
-// What setlocale(LC_CTYPE, "") and nl_langinfo(CODESET) give in the C locale.
+// What nl_langinfo(CODESET) gives in the C locale.
 constexpr std::string_view ascii = "ANSI_X3.4-1968";
 
 struct Case {

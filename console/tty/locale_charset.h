@@ -8,10 +8,10 @@
 namespace console::tty {
 
 struct LocaleFacts {
-    // setlocale(LC_CTYPE, "") succeeded: the locale the environment names
-    // is installed, and `codeset` is its character set.
+    // The locale the environment names for LC_CTYPE could be loaded: it is
+    // installed, and `codeset` is its character set.
     bool installed = false;
-    std::string_view codeset;  // nl_langinfo(CODESET) after that setlocale
+    std::string_view codeset;  // nl_langinfo(CODESET) in that locale
     std::string_view lcAll;
     std::string_view lcCtype;
     std::string_view lang;

@@ -1,9 +1,9 @@
 // runOnConsole on a Unix terminal: the checks before anything is touched,
 // the session and the console, and the end.
 #include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <string_view>
 
 #include "console/text_console.h"
@@ -19,18 +19,39 @@
 namespace console {
 namespace {
 
+// The locale the environment names is loaded on its own, asked for its
+// character set and let go, not made the process's: nothing the program
+// does depends on the process's locale, and a locale no longer used is
+// unmapped. Its tables (128 KiB resident for C.UTF-8) are then held only
+// while the codeset is read, not for the whole wait for keys.
+bool namedLocaleIsUtf8() {
+    // (locale_t)0: no base to start from, and what a failed newlocale gives.
+    constexpr locale_t none{};
+    const locale_t named = ::newlocale(LC_CTYPE_MASK, "", none);
+    // Asked as the thread's locale: a statically linked C library answers
+    // nl_langinfo_l with the C locale's codeset. The string lives as long
+    // as the locale.
+    const char* codeset = "";
+    if (named != none) {
+        const locale_t previous = ::uselocale(named);
+        codeset = nl_langinfo(CODESET);
+        ::uselocale(previous);
+    }
+    const bool utf8 = tty::localeIsUtf8({.installed = named != none,
+                                         .codeset = codeset,
+                                         .lcAll = vt::environmentVariable("LC_ALL"),
+                                         .lcCtype = vt::environmentVariable("LC_CTYPE"),
+                                         .lang = vt::environmentVariable("LANG")});
+    if (named != none) ::freelocale(named);
+    return utf8;
+}
+
 // The environment only tells how to talk to the terminal: the locale's
 // character set, whether it takes 24-bit colour, and which family's keys
 // it sends.
 vt::TerminalStyle terminalStyle() {
-    const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
-    const bool utf8 = tty::localeIsUtf8({.installed = installed,
-                                         .codeset = nl_langinfo(CODESET),
-                                         .lcAll = vt::environmentVariable("LC_ALL"),
-                                         .lcCtype = vt::environmentVariable("LC_CTYPE"),
-                                         .lang = vt::environmentVariable("LANG")});
     const std::string_view colorTerm = vt::environmentVariable("COLORTERM");
-    return {.utf8 = utf8, .trueColor = vt::takesTrueColor(colorTerm)};
+    return {.utf8 = namedLocaleIsUtf8(), .trueColor = vt::takesTrueColor(colorTerm)};
 }
 
 // From the checks to the end; the status the program ended with, or a

@@ -125,11 +125,6 @@ int nextWith(const CellWords& words, bool set, int from) {
 
 }  // namespace
 
-void FrameEncoder::Fragment::assign(std::string_view text) {
-    size = static_cast<std::uint8_t>(std::min(text.size(), bytes.size()));
-    std::copy_n(text.begin(), size, bytes.begin());
-}
-
 FrameEncoder::FrameEncoder(TerminalStyle style) {
     for (int byte = 0; byte < 256; ++byte) {
         glyphs_[byte].assign(glyphBytes(static_cast<std::uint8_t>(byte), style.utf8));
@@ -168,10 +163,10 @@ void FrameEncoder::encodeRun(const CellScreen& screen, int row, int first, int l
     for (int column = first; column <= last;) {
         const Pen pen = penOf(screen.at(row, column));
         setPen(pen, out);
-        std::array<char, screenColumns * sizeof(Fragment::bytes)> stretch;
+        std::array<char, screenColumns * Glyph::capacity> stretch;
         std::size_t size = 0;
         for (; column <= last && penOf(screen.at(row, column)) == pen; ++column) {
-            const Fragment& glyph = glyphs_[screen.at(row, column).glyph];
+            const Glyph& glyph = glyphs_[screen.at(row, column).glyph];
             for (std::uint8_t i = 0; i < glyph.size; ++i) stretch[size++] = glyph.bytes[i];
         }
         out.append(stretch.data(), size);

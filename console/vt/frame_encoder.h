@@ -4,7 +4,9 @@
 // so cursor moves and colour changes go out only where needed.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,14 +59,24 @@ public:
 private:
     // A few bytes worked out once, when the encoder is made, so that a cell
     // costs no formatting: a glyph's UTF-8 or stand-in, or an SGR colour
-    // parameter such as "38;2;255;255;85".
+    // parameter such as "38;2;255;255;85". Each kind holds just what its
+    // longest needs: the encoder lives on the stack for the whole run, and
+    // 256 glyphs at a colour's size were most of it.
+    template <std::size_t bytesAtMost>
     struct Fragment {
-        std::array<char, 20> bytes{};
+        static constexpr std::size_t capacity = bytesAtMost;
+        std::array<char, capacity> bytes{};
         std::uint8_t size = 0;
 
-        void assign(std::string_view text);
+        void assign(std::string_view text) {
+            size = static_cast<std::uint8_t>(std::min(text.size(), capacity));
+            std::copy_n(text.begin(), size, bytes.begin());
+        }
         std::string_view view() const { return {bytes.data(), size}; }
     };
+    // Any character in UTF-8.
+    using Glyph = Fragment<4>;
+    using ColorParameter = Fragment<20>;
 
     struct Pen {
         CellColor foreground;
@@ -86,9 +98,9 @@ private:
     void setPen(Pen pen, std::string& out);
     void setCursorVisible(bool visible, std::string& out);
 
-    std::array<Fragment, 256> glyphs_;
-    std::array<Fragment, 16> foregrounds_;
-    std::array<Fragment, 8> backgrounds_;
+    std::array<Glyph, 256> glyphs_;
+    std::array<ColorParameter, 16> foregrounds_;
+    std::array<ColorParameter, 8> backgrounds_;
 
     // What the terminal was last told; empty when it is not known.
     std::optional<Position> cursor_;

@@ -1,7 +1,9 @@
 // What a user's screen shows: the start screen over what was there, the
 // pages and the keys that reach them, colours and glyphs.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,6 +174,26 @@ TEST_F(RereOnTerminal, NonUnicodeLocaleDrawsTheBoxInAsciiStandIns) {
         return screen().text(19, 21, 59) == "#  CHOOSE A LETTER FOR HELP ON TOPIC  #";
     })) << "no menu in ASCII";
     EXPECT_TRUE(showsFixture(screen(), "start", {.glyphs = Glyphs::asciiStandIns}));
+}
+
+// An installed locale is believed by its character set, not by its name:
+// C.UTF-8's character table installed under a name that does not say
+// UTF-8 still gets UTF-8 glyphs.
+TEST_F(RereOnTerminal, InstalledLocaleDecidesByItsCharacterSetNotItsName) {
+    namespace fs = std::filesystem;
+    const fs::path table = "/usr/lib/locale/C.utf8/LC_CTYPE";
+    if (!fs::exists(table)) GTEST_SKIP() << "no " << table;
+    std::string directory = (fs::temp_directory_path() / "rere-locales-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(directory.data()), nullptr);
+    fs::create_directory(fs::path(directory) / "plain");
+    fs::copy_file(table, fs::path(directory) / "plain" / "LC_CTYPE");
+    Launch launch;
+    launch.environment = {"TERM=xterm", "LOCPATH=" + directory, "LANG=plain", "PATH=/usr/bin:/bin"};
+    start(std::move(launch));
+    const bool shown = waitUntilShows("start");
+    fs::remove_all(directory);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(showsFixture(screen(), "start"));
 }
 
 TEST_F(RereOnTerminal, KeysFromAPipeAreDecodedLikeTypedOnes) {
