@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string_view>
 
 #include "console/text_console.h"
@@ -94,7 +95,7 @@ int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
     // every end does.
     if (!console.endStatus()) console.endProcess(0);
     session.restore();
-    if (console.failure()) throw *console.failure();
+    if (const std::optional<tty::Failure> failure = console.failure()) throw tty::Failure(*failure);
     return *console.endStatus();
 }
 
