@@ -1,7 +1,10 @@
 // The drawing half of a console, shared by every console: the four drawing
-// operations act on one CellScreen. Consoles differ only in where keys come
-// from and what happens to the cells afterwards.
+// operations act on one CellScreen, and the run's end is kept the same way.
+// Consoles differ only in where keys come from and what happens to the
+// cells afterwards.
 #pragma once
+
+#include <optional>
 
 #include "console/cell_screen.h"
 #include "console/text_console.h"
@@ -27,12 +30,22 @@ public:
 
     const CellScreen& screen() const { return screen_; }
 
+    // Set by endProcess: the status the run ended with.
+    std::optional<int> endStatus() const { return endStatus_; }
+
 protected:
     // Not a default argument: that would build a blank screen on the stack
     // only to copy it, 6 KiB deeper for the whole run.
     CellConsole() = default;
     explicit CellConsole(const CellScreen& found) : screen_(found) {}
     CellScreen screen_;
+    std::optional<int> endStatus_;
 };
+
+// Runs `program` on `console` until the run has ended and returns its
+// status: input that can never bring a key again ends it with the status
+// that gives, and a program that returns without ending it is ended there,
+// with 0, so that every run leaves the screen as an end does.
+int runToTheEnd(void (*program)(TextConsole&), CellConsole& console);
 
 }  // namespace console

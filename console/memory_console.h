@@ -25,11 +25,8 @@ public:
     void type(const KeyText& key) { keys_.push_back(key); }
     void type(std::initializer_list<KeyText> keys) { keys_.insert(keys_.end(), keys); }
 
-    std::optional<int> endStatus() const { return endStatus_; }
-
 private:
     std::deque<KeyText> keys_;
-    std::optional<int> endStatus_;
 };
 
 }  // namespace console

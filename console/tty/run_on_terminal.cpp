@@ -86,17 +86,10 @@ int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
                                            .family = vt::terminalFamily(term),
                                            .minimum = needed});
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
-    try {
-        program(console);
-    } catch (const InputClosed& closed) {
-        console.endProcess(closed.status);
-    }
-    // A program that returns without ending still leaves the terminal as
-    // every end does.
-    if (!console.endStatus()) console.endProcess(0);
+    const int status = runToTheEnd(program, console);
     session.restore();
     if (const std::optional<tty::Failure> failure = console.failure()) throw tty::Failure(*failure);
-    return *console.endStatus();
+    return status;
 }
 
 }  // namespace

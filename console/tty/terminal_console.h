@@ -50,8 +50,6 @@ public:
     // end leaves it there too.
     void endProcess(int status) override;
 
-    // The status endProcess() was given; none before it.
-    std::optional<int> endStatus() const { return endStatus_; }
     // What cut the run short: input that could not be read or a terminal
     // that hung up, output that could not be written, the end frame's
     // included. The first one counts.
@@ -86,7 +84,6 @@ private:
     bool inputEnded_ = false;
     bool outputGone_ = false;
     std::optional<Failure> failure_;
-    std::optional<int> endStatus_;
 };
 
 }  // namespace console::tty

@@ -61,14 +61,7 @@ int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
                                                        needed.rows);
     }
     windows::WindowsConsole console(*keys, *frames, needed);
-    try {
-        program(console);
-    } catch (const InputClosed& closed) {
-        console.endProcess(closed.status);
-    }
-    // A program that returns without ending still leaves the console as
-    // every end does.
-    if (!console.endStatus()) console.endProcess(0);
+    const int status = runToTheEnd(program, console);
     session.restore();
     // A screen that did not reach the output, the last frame's included, is
     // no success.
@@ -76,7 +69,7 @@ int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
         std::fputs("rere: cannot write to standard output\n", stderr);
         return 1;
     }
-    return *console.endStatus();
+    return status;
 }
 
 }  // namespace console

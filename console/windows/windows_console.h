@@ -29,8 +29,6 @@ public:
     // A way out that bypasses the program leaves it there too.
     void endProcess(int status) override;
 
-    // Set once the run has ended, through endProcess or not at all.
-    std::optional<int> endStatus() const { return endStatus_; }
     // Some frame, the end's included, could not be written.
     bool outputFailed() const { return output_.failed(); }
 
@@ -49,7 +47,6 @@ private:
     CellSet inWindow_;
     bool scrollOwed_ = false;
     Position exitPosition_;
-    std::optional<int> endStatus_;
 };
 
 }  // namespace console::windows
