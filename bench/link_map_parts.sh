@@ -4,7 +4,7 @@
 # objects put into its code, read-only data, data and zero-initialised
 # data, from the linker's map. The bench build writes one beside rere and
 # beside the static reference:
-#   bench/link_map_parts.sh build/bench/rere/rere.map
+#   bench/link_map_parts.sh build/bench/rere.map
 # Sizes are those of the sections kept in the output, in KiB, each part in
 # the order the linker first placed it.
 set -eu
