@@ -42,6 +42,11 @@ protected:
     std::optional<int> endStatus_;
 };
 
+// Where the end leaves the cursor, so that a shell's prompt printed there
+// covers nothing the program drew: at the start position when that lay
+// below `lastDrawnRow`, else at column 1 of the row below it.
+Position endPositionBelow(int lastDrawnRow, std::optional<Position> start);
+
 // Runs `program` on `console` until the run has ended and returns its
 // status: input that can never bring a key again ends it with the status
 // that gives, and a program that returns without ending it is ended there,

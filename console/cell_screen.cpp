@@ -61,6 +61,16 @@ void CellScreen::scrollForStart() {
     }
 }
 
+CellSet cellsWithin(ScreenSize size) {
+    CellSet cells;
+    for (int row = 1; row <= std::min(size.rows, screenRows); ++row) {
+        for (int column = 1; column <= std::min(size.columns, screenColumns); ++column) {
+            cells.set(cellIndex(row, column));
+        }
+    }
+    return cells;
+}
+
 CellSet CellScreen::takeTouched() {
     CellSet taken = touched_;
     touched_.reset();

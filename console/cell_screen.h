@@ -36,6 +36,11 @@ inline constexpr int cellIndex(int row, int column) {
     return (row - 1) * screenColumns + (column - 1);
 }
 
+// The cells of the grid that a window of `size` shows from its top left:
+// a cell past its edge would wrap onto the next row or be clamped onto the
+// last one.
+CellSet cellsWithin(ScreenSize size);
+
 class CellScreen {
 public:
     CellScreen() = default;

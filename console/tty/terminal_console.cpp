@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -28,7 +27,7 @@ constexpr std::chrono::seconds cursorQueryTimeout{1};
 
 TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options)
     : session_(session), options_(options), encoder_(options.style), decoder_(options.family) {
-    session_.setExitPosition(endBelowDrawing({lastDrawnRow() + 1, 1}));
+    session_.setExitPosition(endBelowDrawing(endPositionBelow(lastDrawnRow(), std::nullopt)));
     takeSize(terminalSize(options_.outputFd));
 }
 
@@ -43,12 +42,7 @@ vt::EndPosition TerminalConsole::endBelowDrawing(Position cursor) const {
 
 void TerminalConsole::takeSize(ScreenSize size) {
     tooSmall_ = !fits(size, options_.minimum);
-    inWindow_.reset();
-    for (int row = 1; row <= std::min(size.rows, screenRows); ++row) {
-        for (int column = 1; column <= std::min(size.columns, screenColumns); ++column) {
-            inWindow_.set(cellIndex(row, column));
-        }
-    }
+    inWindow_ = cellsWithin(size);
 }
 
 void TerminalConsole::queryStartPosition() {
@@ -69,9 +63,8 @@ void TerminalConsole::queryStartPosition() {
         screen_.scrollForStart();
         startPrefix_ = vt::scrollRowsAboveLast;
     }
-    if (report->row > lastDrawnRow()) {
-        session_.setExitPosition(endBelowDrawing({report->row, report->column}));
-    }
+    session_.setExitPosition(
+        endBelowDrawing(endPositionBelow(lastDrawnRow(), Position{report->row, report->column})));
 }
 
 // Empty when no answer came by `giveUp`; the decoder still takes one that

@@ -67,6 +67,7 @@ private:
     void readInput();
     vt::KeyDecoder::Clock::time_point arrivalTime() const;
     bool send(std::string_view bytes);
+    void fail(Failure failure);
 
     TerminalSession& session_;
     TerminalConsoleOptions options_;
@@ -78,8 +79,6 @@ private:
     CellSet inWindow_;
     std::string frame_;
     std::string startPrefix_;
-    void fail(Failure failure);
-
     // Set once no key can come any more.
     bool inputEnded_ = false;
     bool outputGone_ = false;

@@ -1,17 +1,8 @@
 #include "console/windows/windows_console.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace console::windows {
-namespace {
-
-// The prompt line is row 22: a shell prompt printed at the end goes on the
-// row under it, so that it covers neither the box nor the prompt.
-constexpr Position belowPrompt{23, 1};
-
-}  // namespace
-
 WindowsConsole::WindowsConsole(KeyInput& input, FrameOutput& output, ScreenSize minimum)
     : input_(input), output_(output), minimum_(minimum) {
     takeSize();
@@ -20,19 +11,15 @@ WindowsConsole::WindowsConsole(KeyInput& input, FrameOutput& output, ScreenSize 
         screen_.scrollForStart();
         scrollOwed_ = true;
     }
-    exitPosition_ = start && start->row >= belowPrompt.row ? *start : belowPrompt;
+    // The last row the program draws on is the prompt line.
+    exitPosition_ = endPositionBelow(minimum_.rows, start);
     output_.setExitPosition(exitPosition_);
 }
 
 void WindowsConsole::takeSize() {
     const ScreenSize size = output_.windowSize();
     tooSmall_ = !fits(size, minimum_);
-    inWindow_.reset();
-    for (int row = 1; row <= std::min(size.rows, screenRows); ++row) {
-        for (int column = 1; column <= std::min(size.columns, screenColumns); ++column) {
-            inWindow_.set(cellIndex(row, column));
-        }
-    }
+    inWindow_ = cellsWithin(size);
 }
 
 void WindowsConsole::waitForInput() {
