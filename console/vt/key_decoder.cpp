@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "console/pc_keyboard.h"
 #include "console/utf8.h"
 #include "console/vt/key_sequences.h"
-#include "console/vt/pc_keyboard.h"
+#include "console/vt/keyboard_protocol.h"
 
 namespace console::vt {
 namespace {

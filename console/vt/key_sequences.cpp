@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "console/pc_keyboard.h"
 #include "console/vt/control_sequence.h"
-#include "console/vt/pc_keyboard.h"
+#include "console/vt/keyboard_protocol.h"
 
 namespace console::vt {
 namespace {
@@ -131,93 +132,25 @@ constexpr NumberEnding numberEndings[] = {
 };
 // clang-format on
 
-// CSI number u: the keyboard protocol's numbers for keys that type no text
-// (kitty, foot, WezTerm, Ghostty, alacritty; WezTerm and alacritty only once
-// the protocol is turned on). The cursor and editing keys and F1 to F12 keep
-// their forms above. Numbers left out are keys the PC does not report: the
-// locks, Print Screen, Pause, Menu, media keys, modifiers on their own, F21
-// and up.
-// clang-format off
-constexpr NumberedKey protocolKeys[] = {
-    {27,    {PcKey::escape}},           // all: Esc, on its own too
-    {13,    {PcKey::enter}},            // all: Enter, Tab, Backspace with modifiers
-    {9,     {PcKey::tab}},
-    {127,   {PcKey::backspace}},
-    {57376, {PcKey::f3, shift}},        // kitty: F13-F20, read as CSI 25~ to 34~ are
-    {57377, {PcKey::f4, shift}},
-    {57378, {PcKey::f5, shift}},
-    {57379, {PcKey::f6, shift}},
-    {57380, {PcKey::f7, shift}},
-    {57381, {PcKey::f8, shift}},
-    {57382, {PcKey::f9, shift}},
-    {57383, {PcKey::f10, shift}},
-    {57399, {PcKey::keypad0}},          // all: keypad keys, with Num Lock
-    {57400, {PcKey::keypad1}},
-    {57401, {PcKey::keypad2}},
-    {57402, {PcKey::keypad3}},
-    {57403, {PcKey::keypad4}},
-    {57404, {PcKey::keypad5}},
-    {57405, {PcKey::keypad6}},
-    {57406, {PcKey::keypad7}},
-    {57407, {PcKey::keypad8}},
-    {57408, {PcKey::keypad9}},
-    {57409, {PcKey::keypadPoint}},
-    {57410, {PcKey::keypadSlash}},
-    {57411, {PcKey::keypadStar}},
-    {57412, {PcKey::keypadMinus}},
-    {57413, {PcKey::keypadPlus}},
-    {57414, {PcKey::keypadEnter}},
-    {57415, {PcKey::keypadEquals}},
-    {57416, {PcKey::keypadComma}},
-    {57417, {PcKey::left}},             // all: keypad keys, without Num Lock
-    {57418, {PcKey::right}},
-    {57419, {PcKey::up}},
-    {57420, {PcKey::down}},
-    {57421, {PcKey::pageUp}},
-    {57422, {PcKey::pageDown}},
-    {57423, {PcKey::home}},
-    {57424, {PcKey::end}},
-    {57425, {PcKey::insert}},
-    {57426, {PcKey::del}},
-    {57427, {PcKey::begin}},            // also as CSI 57427~
-};
-// clang-format on
-
-// The keyboard protocol's private-use numbers; a code point there that
-// protocolKeys lacks is a key the PC does not have, never text.
-constexpr char32_t firstPrivateUse = 0xe000;
-
-// The keyboard protocol's own key numbers: in CSI number u, or ending in ~
-// where a legacy sibling ends in a letter (keypad 5 is CSI 57427 ~).
-constexpr bool isProtocolNumber(int number, char ending) {
-    return ending == 'u' || (ending == '~' && number >= static_cast<int>(firstPrivateUse));
-}
-constexpr char32_t lastPrivateUse = 0xf8ff;
-
-// The protocol's event types, after the modifier parameter.
-constexpr int keyPressed = 1;
-constexpr int keyRepeated = 2;
-
 struct ByteKey {
     char byte;
-    KeyText key;
+    KeyPress press;
 };
 
-// ESC before a control byte.
+// ESC before a control byte: the key that sends the byte, with Alt.
 // clang-format off
-const ByteKey altControlKeys[] = {
-    {'\x7f', extendedKey(14)},          // Alt+Backspace
-    {'\r',   extendedKey(28)},          // Alt+Enter
-    {'\t',   extendedKey(165)},         // Alt+Tab
+constexpr ByteKey altControlKeys[] = {
+    {'\x7f', {PcKey::backspace, alt}},
+    {'\r',   {PcKey::enter, alt}},
+    {'\t',   {PcKey::tab, alt}},
 };
 // clang-format on
 
-// Bytes that do not stand for themselves.
+// Bytes that stand for a key other than their own character.
 // clang-format off
-const ByteKey translatedBytes[] = {
-    {'\0',   extendedKey(3)},           // Ctrl+Space, Ctrl+@
-    {'\n',   KeyText{'\r'}},            // tmux: keypad Enter
-    {'\x7f', KeyText{'\b'}},            // Backspace
+constexpr ByteKey translatedBytes[] = {
+    {'\n',   {PcKey::keypadEnter}},     // tmux: keypad Enter
+    {'\x7f', {PcKey::backspace}},
 };
 // clang-format on
 
@@ -248,13 +181,6 @@ bool isLegacyForm(const Parameters& parameters) {
            parameters.fields[1].count <= 2;
 }
 
-// Press and repeat are keys; a release (3), which the protocol sends only
-// when asked to, is none.
-bool isKeyPress(const Parameters& parameters) {
-    const int event = parameters.fields[1].value(1, keyPressed);
-    return event == keyPressed || event == keyRepeated;
-}
-
 // Adds a modifier parameter m to a key press.
 std::optional<KeyPress> withModifierParameter(std::optional<KeyPress> press, int parameter) {
     if (!press || parameter < 1) return std::nullopt;
@@ -275,9 +201,7 @@ std::optional<KeyPress> numberedKeyPress(const Parameters& parameters, char endi
         press = keyOfNumber(shiftedFunctionKeys, number);
     }
     if (!press) press = keyOfNumber(numberedKeys, number);
-    if (!press && isProtocolNumber(number, ending)) {
-        press = keyOfNumber(protocolKeys, number);
-    }
+    if (!press && isProtocolNumber(number, ending)) press = protocolKeyPress(number);
     if (!press) return std::nullopt;
     press->modifiers |= endingRow->modifiers;
     if (parameters.count == 2) return withModifierParameter(press, parameters.value(1));
@@ -312,47 +236,6 @@ std::optional<KeyPress> legacyKeyPress(const Parameters& parameters, char final,
     return finalKeyPress(parameters, final, csi);
 }
 
-bool isAsciiLetter(char32_t codePoint) {
-    return (codePoint >= 'a' && codePoint <= 'z') || (codePoint >= 'A' && codePoint <= 'Z');
-}
-
-// What a text key gives when the protocol sends it with modifiers, by its
-// unshifted character. Caps Lock shifts letters, as on the PC.
-std::optional<KeyText> protocolTextKey(char32_t codePoint, Modifiers modifiers) {
-    const UsKey* usKey = usKeyTyping(codePoint);
-    if (usKey == nullptr) {
-        // The PC has no Ctrl or Alt form of a key the US layout lacks.
-        if ((modifiers & (ctrl | alt)) != 0) return std::nullopt;
-        const bool control = codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0);
-        const bool privateUse = codePoint >= firstPrivateUse && codePoint <= lastPrivateUse;
-        const bool surrogate = codePoint >= 0xd800 && codePoint <= 0xdfff;
-        if (control || privateUse || surrogate || codePoint > 0x10ffff) return std::nullopt;
-        return characterKey(codePoint);
-    }
-    if ((modifiers & alt) != 0) return keyText(usKey->withAlt);
-    if ((modifiers & ctrl) != 0) return keyText(usKey->withCtrl);
-    bool shifted = (modifiers & shift) != 0 || static_cast<unsigned char>(usKey->base) != codePoint;
-    if ((modifiers & capsLock) != 0 && isAsciiLetter(codePoint)) shifted = !shifted;
-    return KeyText{shifted ? usKey->shifted : usKey->base};
-}
-
-// CSI code[:alternates] [; m[:event] [; text]] u. The code is the key's
-// unshifted character or a number of protocolKeys; the alternate keys and
-// the text, sent only when asked for, add nothing here.
-std::optional<KeyText> protocolKey(const Parameters& parameters) {
-    if (parameters.count == 0 || !parameters.fields[0].parts[0]) return std::nullopt;
-    const int modifierParameter = parameters.value(1);
-    if (modifierParameter < 1 || !isKeyPress(parameters)) return std::nullopt;
-    const auto modifiers = static_cast<Modifiers>(modifierParameter - 1);
-
-    const int code = *parameters.fields[0].parts[0];
-    if (std::optional<KeyPress> press = keyOfNumber(protocolKeys, code)) {
-        press->modifiers |= modifiers & pcModifiers;
-        return pcKeyText(*press);
-    }
-    return protocolTextKey(static_cast<char32_t>(code), modifiers);
-}
-
 }  // namespace
 
 std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFamily family,
@@ -379,24 +262,18 @@ std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFami
     return pcKeyText(*press);
 }
 
-bool isKeyboardProtocolKey(std::string_view sequence) {
-    const std::optional<SequenceParts> parts = partsOf(sequence);
-    if (!parts || !parts->csi) return false;
-    const std::optional<Parameters> parameters = parseParameters(parts->body);
-    return parameters && parameters->count > 0 &&
-           isProtocolNumber(parameters->value(0), parts->final);
-}
-
 std::optional<KeyText> altKey(char byte) {
     if (const UsKey* key = usKeyTyping(static_cast<unsigned char>(byte))) {
         return keyText(key->withAlt);
     }
-    if (const ByteKey* key = byteKey(altControlKeys, byte)) return key->key;
+    if (const ByteKey* key = byteKey(altControlKeys, byte)) return pcKeyText(key->press);
     return std::nullopt;
 }
 
 KeyText plainByteKey(char byte) {
-    if (const ByteKey* key = byteKey(translatedBytes, byte)) return key->key;
+    // NUL is Ctrl+@ on the US layout, which terminals send for Ctrl+Space too.
+    if (byte == '\0') return *keyText(usKeyTyping('@')->withCtrl);
+    if (const ByteKey* key = byteKey(translatedBytes, byte)) return *pcKeyText(key->press);
     return KeyText{byte};
 }
 

@@ -1,6 +1,7 @@
 // What the bytes of one key mean once KeyDecoder has cut them out of the
 // input: the sequences that each family of terminals sends for a key, and
-// the bytes that stand for keys of their own.
+// the bytes that stand for keys of their own. A sequence in the keyboard
+// protocol's form is read by keyboard_protocol.
 #pragma once
 
 #include <optional>
@@ -18,12 +19,6 @@ namespace console::vt {
 // released.
 std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFamily family,
                                          bool withAlt);
-
-// Whether a complete sequence is a key in the keyboard protocol's form,
-// CSI number u or CSI number ~ with one of the protocol's own numbers,
-// which carries Alt among its modifiers: no terminal sends ESC before it
-// for Alt.
-bool isKeyboardProtocolKey(std::string_view sequence);
 
 // The PC key of ESC followed by `byte`, the way terminals send Alt+key.
 // Empty when the PC keyboard has no Alt form of that byte.

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/vt/pc_keyboard.h"
+#include "console/pc_keyboard.h"
 
 namespace console::windows {
 namespace {
-
-using vt::PcKey;
 
 struct NamedKey {
     WORD virtualKey;
@@ -98,11 +96,11 @@ constexpr TypingKey punctuationKeys[] = {
 constexpr DWORD anyAlt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 constexpr DWORD anyCtrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 
-vt::Modifiers modifiersOf(DWORD state) {
-    vt::Modifiers modifiers = vt::noModifier;
-    if (state & SHIFT_PRESSED) modifiers |= vt::shift;
-    if (state & anyCtrl) modifiers |= vt::ctrl;
-    if (state & anyAlt) modifiers |= vt::alt;
+Modifiers modifiersOf(DWORD state) {
+    Modifiers modifiers = noModifier;
+    if (state & SHIFT_PRESSED) modifiers |= shift;
+    if (state & anyCtrl) modifiers |= ctrl;
+    if (state & anyAlt) modifiers |= alt;
     return modifiers;
 }
 
@@ -115,9 +113,9 @@ std::optional<PcKey> namedKey(WORD virtualKey, DWORD state) {
 
 // The key of the US layout that a record stands for: by the character it
 // typed, else by its virtual key.
-const vt::UsKey* usKeyOf(char32_t typed, WORD virtualKey) {
+const UsKey* usKeyOf(char32_t typed, WORD virtualKey) {
     if (typed != 0) {
-        if (const vt::UsKey* key = vt::usKeyTyping(typed)) return key;
+        if (const UsKey* key = usKeyTyping(typed)) return key;
     }
     char base = 0;
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) {
@@ -127,7 +125,7 @@ const vt::UsKey* usKeyOf(char32_t typed, WORD virtualKey) {
                row != std::ranges::end(punctuationKeys)) {
         base = row->usBase;
     }
-    return base == 0 ? nullptr : vt::usKeyTyping(static_cast<unsigned char>(base));
+    return base == 0 ? nullptr : usKeyTyping(static_cast<unsigned char>(base));
 }
 
 bool isControlCode(char32_t typed) { return (typed >= 1 && typed < 0x20) || typed == 0x7f; }
@@ -137,7 +135,7 @@ bool isControlCode(char32_t typed) { return (typed >= 1 && typed < 0x20) || type
 // gives a key, the one no binding takes.
 std::optional<KeyText> typedCharacter(char32_t typed) {
     if (typed >= 0xd800 && typed < 0xdc00) return std::nullopt;
-    return vt::characterKey(typed);
+    return characterKey(typed);
 }
 
 }  // namespace
@@ -156,16 +154,16 @@ std::optional<KeyText> pcKeyOf(const KEY_EVENT_RECORD& record) {
     // layout made it, and the character is what counts.
     if ((state & anyAlt) && (state & anyCtrl) && typed >= 0x20) return typedCharacter(typed);
     if (const std::optional<PcKey> key = namedKey(virtualKey, state)) {
-        return vt::pcKeyText({*key, modifiersOf(state)});
+        return pcKeyText({*key, modifiersOf(state)});
     }
     if (state & anyAlt) {
-        const vt::UsKey* key = usKeyOf(typed, virtualKey);
-        return key ? vt::keyText(key->withAlt) : std::nullopt;
+        const UsKey* key = usKeyOf(typed, virtualKey);
+        return key ? keyText(key->withAlt) : std::nullopt;
     }
     if (state & anyCtrl) {
         if (isControlCode(typed)) return KeyText{static_cast<char>(typed)};
-        const vt::UsKey* key = usKeyOf(typed, virtualKey);
-        return key ? vt::keyText(key->withCtrl) : std::nullopt;
+        const UsKey* key = usKeyOf(typed, virtualKey);
+        return key ? keyText(key->withCtrl) : std::nullopt;
     }
     // Modifier keys alone, dead keys and Pause type nothing.
     if (typed == 0) return std::nullopt;

@@ -1,11 +1,16 @@
-#include "console/vt/pc_keyboard.h"
+#include "console/pc_keyboard.h"
 
 #include <algorithm>
 
 #include "console/code_page_437.h"
 
-namespace console::vt {
+namespace console {
 namespace {
+
+constexpr PcCode scan(std::uint8_t code) { return {true, code}; }
+constexpr PcCode character(std::uint8_t code) { return {false, code}; }
+// The PC gives no key for this key with this modifier.
+constexpr PcCode none = {false, 0};
 
 struct PcKeyCodes {
     PcKey key;
@@ -153,4 +158,4 @@ KeyText characterKey(char32_t codePoint) {
     return KeyText{static_cast<char>(*byte)};
 }
 
-}  // namespace console::vt
+}  // namespace console

@@ -1,6 +1,7 @@
 // The PC keyboard as its BIOS reports keys: the codes each key gives alone
-// and with Shift, Ctrl or Alt, and the keys of the US layout. Terminals
-// name keys in their own ways; this is what every way ends up as.
+// and with Shift, Ctrl or Alt, and the keys of the US layout. Terminals and
+// the Windows console name keys in their own ways; this is what every way
+// ends up as.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "console/text_console.h"
 
-namespace console::vt {
+namespace console {
 
 // The keys that terminals send as escape sequences.
 // clang-format off
@@ -43,18 +44,14 @@ struct KeyPress {
 std::optional<KeyText> pcKeyText(KeyPress press);
 
 // One column of the PC key code table: a character for an ordinary key, or
-// a scan code that follows NUL for an extended key.
+// a scan code that follows NUL for an extended key. A character of 0 stands
+// for no key: the PC gives none for this key with this modifier.
 struct PcCode {
     bool extended;
     std::uint8_t code;
 };
 
-constexpr PcCode scan(std::uint8_t code) { return {true, code}; }
-constexpr PcCode character(std::uint8_t code) { return {false, code}; }
-// The PC gives no key for this key with this modifier.
-inline constexpr PcCode none = {false, 0};
-
-// The key text of a code; empty for `none`.
+// The key text of a code; empty where the PC gives no key.
 std::optional<KeyText> keyText(PcCode code);
 
 // A key of the US layout as the PC codes it: its character, its shifted
@@ -78,4 +75,4 @@ const UsKey* usKeyTyping(char32_t typed);
 // lacks, a key that no binding of the program takes.
 KeyText characterKey(char32_t codePoint);
 
-}  // namespace console::vt
+}  // namespace console
