@@ -625,6 +625,45 @@ TEST(KeyDecoderTest, KeyWithinTheTimeoutMakesAlt) {
     EXPECT_EQ(describe(takeAll(lateSequence)), describe({esc, key('['), key('A')}));
 }
 
+// Bytes found waiting when the program comes back to read may have come in
+// time, however late they are read: only a wait that runs out with nothing
+// read settles the ESC before them.
+TEST(KeyDecoderTest, BytesReadLateCountAsInTime) {
+    struct Case {
+        std::string first;
+        std::string late;
+        std::vector<KeyText> keys;
+    };
+    const Case cases[] = {
+        {"\x1b", "[A", {pc("Up")}},
+        {"\x1b", "x", {pc("Alt+X")}},
+        {"\x1b[1", "8~", {pc("F7")}},
+        {"a", "\x1b", {key('a'), esc}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(printable(c.first + c.late));
+        KeyDecoder decoder(TerminalFamily::xterm);
+        decoder.feed(c.first, start);
+        decoder.feedLate(c.late, start + 1s);
+        if (decoder.deadline()) decoder.expire(*decoder.deadline());
+        EXPECT_EQ(describe(takeAll(decoder)), describe(c.keys));
+    }
+}
+
+TEST(KeyDecoderTest, EndOfInputSettlesWhateverWaits) {
+    const Table cases = {
+        {"\x1b", {esc}}, {"\x1b\x1b", {esc, esc}}, {"\x1bO", {pc("Alt+O")}},
+        {"\x1b[1;", {}}, {"\xc3", {key('\xc3')}},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder decoder(TerminalFamily::xterm);
+        decoder.feed(c.bytes, start);
+        decoder.endOfInput();
+        EXPECT_EQ(describe(takeAll(decoder)), expected(c)) << "input: " << printable(c.bytes);
+        EXPECT_FALSE(decoder.deadline().has_value());
+    }
+}
+
 TEST(KeyDecoderTest, UnfinishedSequenceIsDroppedAtTheTimeout) {
     KeyDecoder decoder(TerminalFamily::xterm);
     decoder.feed("\x1b[1;", start);

@@ -84,6 +84,16 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
     decodePending(false);
 }
 
+void KeyDecoder::feedLate(std::string_view bytes, Clock::time_point now) {
+    const std::optional<Clock::time_point> due = deadline();
+    feed(bytes, due && now >= *due ? *due - Clock::duration{1} : now);
+}
+
+void KeyDecoder::endOfInput() {
+    skippingOverlong_ = false;
+    decodePending(true);
+}
+
 void KeyDecoder::expire(Clock::time_point now) {
     const std::optional<Clock::time_point> due = deadline();
     if (!due || now < *due) return;
@@ -196,7 +206,7 @@ std::size_t KeyDecoder::decodeSequence(std::string_view input, bool final, bool 
     // one came ahead of it (typed early, or while the program waited); and a
     // terminal that speaks the keyboard protocol sends Alt among a key's
     // modifiers.
-    const bool answer = takeAnswer(sequence);
+    const bool answer = keepAnswer(sequence);
     if (withAlt && (answer || isKeyboardProtocolKey(sequence))) {
         keys_.push_back(KeyText{escapeKey});
         withAlt = false;
@@ -208,7 +218,7 @@ std::size_t KeyDecoder::decodeSequence(std::string_view input, bool final, bool 
     return scanned.length;
 }
 
-bool KeyDecoder::takeAnswer(std::string_view sequence) {
+bool KeyDecoder::keepAnswer(std::string_view sequence) {
     if (const std::optional<int> flags = keyboardFlagsReport(sequence)) {
         keyboardFlags_ = flags;
         return true;

@@ -28,6 +28,17 @@ public:
     // Bytes as they were read, at `now`.
     void feed(std::string_view bytes, Clock::time_point now);
 
+    // Bytes read at `now` that were waiting to be read, perhaps since before
+    // the deadline, while the program was busy: they count as in time, so a
+    // sequence cut across two reads still decodes whole. Only expire(), when
+    // a wait for more has run out with nothing read, decides that a lone ESC
+    // is the ESC key.
+    void feedLate(std::string_view bytes, Clock::time_point now);
+
+    // No byte can come any more: whatever is pending is decided now, an ESC
+    // waiting for more included.
+    void endOfInput();
+
     // Time has passed with nothing read: whatever has waited for
     // escapeTimeout is decided (a lone ESC becomes the ESC key).
     void expire(Clock::time_point now);
@@ -63,9 +74,10 @@ private:
     std::size_t decodeSequence(std::string_view input, bool final, bool withAlt);
     std::size_t decodeCharacter(std::string_view input, bool final);
 
-    // Takes a complete sequence that is an answer from the terminal: the
-    // cursor report while one is expected, the keyboard protocol's flags.
-    bool takeAnswer(std::string_view sequence);
+    // Keeps a complete sequence that is an answer from the terminal (the
+    // cursor report while one is expected, the keyboard protocol's flags);
+    // false when it is none.
+    bool keepAnswer(std::string_view sequence);
 
     // Decodes what it can of pending_ and drops the bytes it used up.
     void decodePending(bool final);
