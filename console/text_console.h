@@ -105,16 +105,42 @@ constexpr bool fits(ScreenSize size, ScreenSize needed) {
     return size.columns >= needed.columns && size.rows >= needed.rows;
 }
 
+// Where a program draws, and what it needs of the window to be shown.
+struct DrawingArea {
+    // The cells it draws in, from the top left: the end leaves the cursor
+    // below their last row, so that a shell's prompt covers none of them.
+    ScreenSize drawn;
+    // The smallest window it can be shown in. Smaller at the start, the run
+    // is refused; made smaller while it runs, nothing is drawn until the
+    // window has grown back.
+    ScreenSize minimumWindow;
+};
+
+// A program to run on the console, and the words a failure says it in.
+struct ConsoleProgram {
+    void (*run)(TextConsole&) = nullptr;
+    // What each line on standard error starts with, as "rere".
+    std::string_view name;
+    // What a window too small cannot show, as "the help screen".
+    std::string_view drawing;
+    DrawingArea area;
+};
+
 // Runs `program` on the console the process was started on and returns the
 // process's exit status; the console is put back as it was found on every
-// way out. `needed` is the part of the screen the program draws in. Every
-// failure is one line on standard error and status 1: found before the
-// start (a smaller console, one that cannot place the cursor), with the
-// console untouched; met while running (input or output lost, the last
-// frame's included), after the console is put back. A program that returns
-// without ending is ended with status 0. Each backend defines it; the build
-// links one.
-int runOnConsole(void (*program)(TextConsole&), ScreenSize needed);
+// way out. Every failure is one line on standard error and status 1: found
+// before the start (a window smaller than the program's minimum, a terminal
+// that cannot place the cursor), with the console untouched; met while
+// running (input or output lost, the last frame's included), after the
+// console is put back. A program that returns without ending is ended with
+// status 0. Each backend defines it; the build links one.
+int runOnConsole(const ConsoleProgram& program);
+
+// Writes `text` to standard output, for what a program says without a
+// console (its usage, its version), and returns the exit status: 0, or 1
+// after the failure's line on standard error when standard output did not
+// take it all (a full disk, a closed pipe).
+int printOnStandardOutput(std::string_view text, const ConsoleProgram& program);
 
 // The next key, however long it takes: polls, and between empty polls lets
 // the console block until input may be there.

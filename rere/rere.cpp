@@ -1,9 +1,6 @@
 // The rere executable: the help viewer on the terminal it was started in.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <span>
-#include <string_view>
 
 #include "console/text_console.h"
 #include "rere/command_line.h"
@@ -12,14 +9,12 @@
 
 namespace {
 
-// A text for standard output, which may be a full disk or a closed pipe:
-// a failed write is an error like any other.
-int print(std::string_view text) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (written && std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "rere: cannot write to standard output: %s\n", std::strerror(errno));
-    return 1;
-}
+constexpr console::ConsoleProgram help = {
+    .run = rere::runHelp,
+    .name = "rere",
+    .drawing = "the help screen",
+    .area = rere::helpScreenArea,
+};
 
 }  // namespace
 
@@ -30,15 +25,14 @@ int main(int argc, char** argv) {
         rere::readCommandLine(std::span<const char* const>(arguments, argv + argc));
     switch (command.action) {
     case rere::CommandLine::Action::showHelp:
-        return print(rere::usageText());
+        return console::printOnStandardOutput(rere::usageText(), help);
     case rere::CommandLine::Action::showVersion:
-        return print(rere::versionText());
+        return console::printOnStandardOutput(rere::versionText(), help);
     case rere::CommandLine::Action::refuse:
         std::fputs(command.complaint.c_str(), stderr);
         return rere::usageErrorStatus;
     case rere::CommandLine::Action::run:
         break;
     }
-    return console::runOnConsole(
-        rere::runHelp, {.columns = rere::helpScreenColumns, .rows = rere::helpScreenRows});
+    return console::runOnConsole(help);
 }

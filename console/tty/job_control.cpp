@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/tty/failure.h"
+#include "console/failure.h"
 
 namespace console::tty {
 namespace {

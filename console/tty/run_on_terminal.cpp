@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "console/failure.h"
 #include "console/text_console.h"
-#include "console/tty/failure.h"
 #include "console/tty/job_control.h"
 #include "console/tty/locale_charset.h"
 #include "console/tty/standard_descriptors.h"
@@ -57,10 +57,10 @@ vt::TerminalStyle terminalStyle() {
 
 // From the checks to the end; the status the program ended with, or a
 // Failure thrown, with the terminal as it was found.
-int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
+int runOnTerminal(const ConsoleProgram& program) {
     tty::checkStandardDescriptors();
     const std::string_view term = vt::environmentVariable("TERM");
-    if (vt::cannotPlaceTheCursor(term)) throw tty::Failure{tty::FailureKind::cannotPlaceTheCursor};
+    if (vt::cannotPlaceTheCursor(term)) throw Failure{FailureKind::cannotPlaceTheCursor};
 
     const int input = STDIN_FILENO;
     const int output = STDOUT_FILENO;
@@ -73,8 +73,8 @@ int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
     const ScreenSize size = tty::terminalSize(outputIsTerminal  ? output
                                               : inputIsTerminal ? input
                                                                 : -1);
-    if (!fits(size, needed)) {
-        throw tty::Failure{tty::FailureKind::tooSmall, 0, size, needed};
+    if (!fits(size, program.area.minimumWindow)) {
+        throw Failure{FailureKind::terminalTooSmall, 0, size};
     }
 
     const vt::TerminalStyle style = terminalStyle();
@@ -84,22 +84,21 @@ int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
                                            .outputFd = output,
                                            .style = style,
                                            .family = vt::terminalFamily(term),
-                                           .minimum = needed});
+                                           .minimum = program.area.minimumWindow});
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
-    const int status = runToTheEnd(program, console);
+    const int status = runToTheEnd(program.run, console);
     session.restore();
-    if (const std::optional<tty::Failure> failure = console.failure()) throw tty::Failure(*failure);
+    if (const std::optional<Failure> failure = console.failure()) throw Failure(*failure);
     return status;
 }
 
 }  // namespace
 
-int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
+int runOnConsole(const ConsoleProgram& program) {
     try {
-        return runOnTerminal(program, needed);
-    } catch (const tty::Failure& failure) {
-        tty::tellStandardError(tty::message(failure));
-        return 1;
+        return runOnTerminal(program);
+    } catch (const Failure& failure) {
+        return reportFailure(failure, program);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "console/tty/failure.h"
+#include "console/failure.h"
 
 namespace console::tty {
 namespace {
@@ -36,10 +36,6 @@ void checkStandardDescriptors() {
     if (accessMode(STDIN_FILENO) == O_WRONLY) throw Failure{FailureKind::inputNotReadable};
     if (isDirectory(STDIN_FILENO)) throw Failure{FailureKind::inputIsADirectory};
     if (accessMode(STDOUT_FILENO) == O_RDONLY) throw Failure{FailureKind::outputNotWritable};
-}
-
-void tellStandardError(std::string_view line) {
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 }  // namespace console::tty

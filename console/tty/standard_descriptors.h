@@ -4,8 +4,6 @@
 // input, and rere would wait on itself forever.
 #pragma once
 
-#include <string_view>
-
 namespace console::tty {
 
 // Throws Failure when standard input or output is closed, when input cannot
@@ -13,9 +11,5 @@ namespace console::tty {
 // (`rere 1<file`). A closed standard error alone is not worth refusing a run
 // for: /dev/null takes its place, so that no later descriptor lands on 2.
 void checkStandardDescriptors();
-
-// Writes `line` to standard error, once; if that fails, there is nowhere
-// else to say it.
-void tellStandardError(std::string_view line);
 
 }  // namespace console::tty

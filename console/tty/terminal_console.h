@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/cell_console.h"
-#include "console/tty/failure.h"
+#include "console/failure.h"
 #include "console/tty/terminal_session.h"
 #include "console/vt/frame_encoder.h"
 #include "console/vt/key_decoder.h"

@@ -13,8 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "console/failure.h"
 #include "console/tty/default_signal_actions.h"
-#include "console/tty/failure.h"
 #include "console/tty/job_control.h"
 #include "console/tty/signal_handlers.h"
 #include "console/tty/signals_held.h"

@@ -25,7 +25,7 @@
 #include <optional>
 
 #include "console/cell_screen.h"
-#include "console/tty/failure.h"
+#include "console/failure.h"
 #include "console/tty/session_state.h"
 
 namespace console::tty {

@@ -1,9 +1,9 @@
 // runOnConsole on Windows: the checks before anything is touched, the
 // session, the keys' source and the frames' destination, and the end.
-#include <cstdio>
 #include <memory>
 #include <string_view>
 
+#include "console/failure.h"
 #include "console/text_console.h"
 #include "console/vt/terminal_environment.h"
 #include "console/windows/byte_keys.h"
@@ -25,51 +25,51 @@ vt::TerminalStyle terminalStyle() {
     return {.utf8 = true, .trueColor = vt::takesTrueColor(colorTerm)};
 }
 
-}  // namespace
-
-int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
-    const std::optional<windows::StandardHandles> handles = windows::standardHandles();
-    if (!handles) return 1;
+// From the checks to the end; the status the program ended with, or a
+// Failure thrown, with the console as it was found.
+int runOnWindowsConsole(const ConsoleProgram& program) {
+    const windows::StandardHandles handles = windows::standardHandles();
     const std::string_view term = vt::environmentVariable("TERM");
-    if (!handles->outputIsConsole && vt::cannotPlaceTheCursor(term)) {
-        std::fprintf(stderr, "rere: this terminal (TERM=%.*s) cannot place the cursor\n",
-                     static_cast<int>(term.size()), term.data());
-        return 1;
+    if (!handles.outputIsConsole && vt::cannotPlaceTheCursor(term)) {
+        throw Failure{FailureKind::cannotPlaceTheCursor};
+    }
+    const ScreenSize size = windows::consoleWindowSize(handles);
+    if (!fits(size, program.area.minimumWindow)) {
+        throw Failure{FailureKind::consoleWindowTooSmall, 0, size};
     }
 
-    const ScreenSize size = windows::consoleWindowSize(*handles);
-    if (!fits(size, needed)) {
-        std::fprintf(stderr,
-                     "rere: the console window is %dx%d; the help screen needs at least %dx%d\n",
-                     size.columns, size.rows, needed.columns, needed.rows);
-        return 1;
-    }
-
-    windows::ConsoleSession session(handles->inputIsConsole ? handles->input : nullptr,
-                                    handles->outputIsConsole ? handles->output : nullptr);
+    windows::ConsoleSession session(handles.inputIsConsole ? handles.input : nullptr,
+                                    handles.outputIsConsole ? handles.output : nullptr);
     std::unique_ptr<windows::KeyInput> keys;
-    if (handles->inputIsConsole) {
-        keys = std::make_unique<windows::ConsoleKeys>(session, handles->input);
+    if (handles.inputIsConsole) {
+        keys = std::make_unique<windows::ConsoleKeys>(session, handles.input);
     } else {
-        keys = std::make_unique<windows::ByteKeys>(handles->input, vt::terminalFamily(term));
+        keys = std::make_unique<windows::ByteKeys>(handles.input, vt::terminalFamily(term));
     }
     std::unique_ptr<windows::FrameOutput> frames;
-    if (handles->outputIsConsole) {
-        frames = std::make_unique<windows::ConsoleScreen>(session, handles->output);
+    if (handles.outputIsConsole) {
+        frames = std::make_unique<windows::ConsoleScreen>(session, handles.output);
     } else {
-        frames = std::make_unique<windows::ByteScreen>(session, handles->output, terminalStyle(),
-                                                       needed.rows);
+        frames = std::make_unique<windows::ByteScreen>(session, handles.output, terminalStyle(),
+                                                       program.area.drawn.rows);
     }
-    windows::WindowsConsole console(*keys, *frames, needed);
-    const int status = runToTheEnd(program, console);
+    windows::WindowsConsole console(*keys, *frames, program.area.minimumWindow);
+    const int status = runToTheEnd(program.run, console);
     session.restore();
     // A screen that did not reach the output, the last frame's included, is
     // no success.
-    if (console.outputFailed()) {
-        std::fputs("rere: cannot write to standard output\n", stderr);
-        return 1;
-    }
+    if (console.outputFailed()) throw Failure{FailureKind::cannotWrite};
     return status;
+}
+
+}  // namespace
+
+int runOnConsole(const ConsoleProgram& program) {
+    try {
+        return runOnWindowsConsole(program);
+    } catch (const Failure& failure) {
+        return reportFailure(failure, program);
+    }
 }
 
 }  // namespace console

@@ -1,6 +1,6 @@
 #include "console/windows/standard_handles.h"
 
-#include <cstdio>
+#include "console/failure.h"
 
 namespace console::windows {
 namespace {
@@ -23,17 +23,15 @@ ScreenSize windowSizeOf(HANDLE screen) {
 
 }  // namespace
 
-std::optional<StandardHandles> standardHandles() {
+StandardHandles standardHandles() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     const bool inputMissing = isMissing(input);
     const bool outputMissing = isMissing(output);
     if (inputMissing || outputMissing) {
-        std::fputs(inputMissing && outputMissing ? "rere: standard input and output are closed\n"
-                   : inputMissing                ? "rere: standard input is closed\n"
-                                                 : "rere: standard output is closed\n",
-                   stderr);
-        return std::nullopt;
+        throw Failure{inputMissing && outputMissing ? FailureKind::inputAndOutputClosed
+                      : inputMissing                ? FailureKind::inputClosed
+                                                    : FailureKind::outputClosed};
     }
     return StandardHandles{input, output, isConsole(input), isConsole(output)};
 }

@@ -2,8 +2,6 @@
 // all, and which are consoles.
 #pragma once
 
-#include <optional>
-
 #include "console/text_console.h"
 #include "console/windows/windows_api.h"
 
@@ -16,9 +14,9 @@ struct StandardHandles {
     bool outputIsConsole;
 };
 
-// The standard input and output, or none after one line to standard error
-// when either is missing (a program started without them).
-std::optional<StandardHandles> standardHandles();
+// The standard input and output. Throws Failure when either is missing (a
+// program started without them).
+StandardHandles standardHandles();
 
 // The size of the visible window that the console's cells show in: that of
 // standard output when it is a console, else that of the process's console

@@ -8,10 +8,11 @@
 
 namespace rere {
 
-// The part of the screen the help draws in: the box's right border is
-// column 59, the prompt line row 22.
-inline constexpr int helpScreenColumns = 59;
-inline constexpr int helpScreenRows = 22;
+// The part of the screen the help draws in, which the window must hold: the
+// box's right border is column 59, the prompt line row 22.
+inline constexpr console::ScreenSize helpScreenSize{.columns = 59, .rows = 22};
+inline constexpr console::DrawingArea helpScreenArea{.drawn = helpScreenSize,
+                                                     .minimumWindow = helpScreenSize};
 
 // The prompt at row 22. Also sets the border and hides the cursor, for the
 // rest of the run.

@@ -1,11 +1,12 @@
 // A program started without standard input or output (a parent that gave
 // it none) is refused in one line, as a closed descriptor is on Unix. wine
 // cannot start a program so, so the handles are taken away here.
-#include "console/windows/standard_handles.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "console/text_console.h"
+#include "console/windows/windows_api.h"
 
 namespace console::windows {
 namespace {
@@ -16,7 +17,15 @@ struct Case {
     const char* says;
 };
 
-TEST(StandardHandles, MissingInputOrOutputIsOneLineOnStandardError) {
+bool programRan = false;
+
+void notToBeRun(TextConsole&) { programRan = true; }
+
+TEST(StandardHandles, MissingInputOrOutputIsOneLineOnStandardErrorAndStatusOne) {
+    const ConsoleProgram program{.run = notToBeRun,
+                                 .name = "rere",
+                                 .drawing = "the drawing",
+                                 .area = {.drawn = {59, 22}, .minimumWindow = {59, 22}}};
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     const Case cases[] = {
@@ -28,14 +37,14 @@ TEST(StandardHandles, MissingInputOrOutputIsOneLineOnStandardError) {
         SetStdHandle(STD_INPUT_HANDLE, test.input);
         SetStdHandle(STD_OUTPUT_HANDLE, test.output);
         ::testing::internal::CaptureStderr();
-        const bool refused = !standardHandles();
+        const int status = runOnConsole(program);
         const std::string said = ::testing::internal::GetCapturedStderr();
         SetStdHandle(STD_INPUT_HANDLE, input);
         SetStdHandle(STD_OUTPUT_HANDLE, output);
-        EXPECT_TRUE(refused) << test.says;
+        EXPECT_EQ(status, 1) << test.says;
         EXPECT_EQ(said, test.says);
     }
-    EXPECT_TRUE(standardHandles());
+    EXPECT_FALSE(programRan);
 }
 
 }  // namespace

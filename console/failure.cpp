@@ -1,15 +1,18 @@
-#include "console/tty/failure.h"
+#include "console/failure.h"
 
+#include <cstdio>
 #include <cstring>
 
-namespace console::tty {
+namespace console {
 namespace {
 
 std::string sizeText(ScreenSize size) {
     return std::to_string(size.columns) + "x" + std::to_string(size.rows);
 }
 
-std::string reason(const Failure& failure) {
+std::string reason(const Failure& failure, const ConsoleProgram& program) {
+    const std::string needs = "; " + std::string(program.drawing) + " needs at least " +
+                              sizeText(program.area.minimumWindow);
     switch (failure.kind) {
     case FailureKind::inputClosed:
         return "standard input is closed";
@@ -28,9 +31,10 @@ std::string reason(const Failure& failure) {
     case FailureKind::orphanedInBackground:
         return "started in the background of an orphaned process group, which no shell can "
                "bring to the foreground";
-    case FailureKind::tooSmall:
-        return "the terminal is " + sizeText(failure.size) + "; the help screen needs at least " +
-               sizeText(failure.needed);
+    case FailureKind::terminalTooSmall:
+        return "the terminal is " + sizeText(failure.size) + needs;
+    case FailureKind::consoleWindowTooSmall:
+        return "the console window is " + sizeText(failure.size) + needs;
     case FailureKind::cannotMakeWakePipe:
         return "cannot make the pipe that tells of resizes and stops";
     case FailureKind::cannotGetModes:
@@ -49,8 +53,8 @@ std::string reason(const Failure& failure) {
 
 }  // namespace
 
-std::string message(const Failure& failure) {
-    std::string line = "rere: " + reason(failure);
+std::string message(const Failure& failure, const ConsoleProgram& program) {
+    std::string line = std::string(program.name) + ": " + reason(failure, program);
     if (failure.error != 0) {
         line += ": ";
         line += std::strerror(failure.error);
@@ -58,4 +62,9 @@ std::string message(const Failure& failure) {
     return line + "\n";
 }
 
-}  // namespace console::tty
+int reportFailure(const Failure& failure, const ConsoleProgram& program) {
+    std::fputs(message(failure, program).c_str(), stderr);
+    return 1;
+}
+
+}  // namespace console
