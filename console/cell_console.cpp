@@ -2,11 +2,6 @@
 
 namespace console {
 
-Position endPositionBelow(int lastDrawnRow, std::optional<Position> start) {
-    if (start && start->row > lastDrawnRow) return *start;
-    return {lastDrawnRow + 1, 1};
-}
-
 int runToTheEnd(void (*program)(TextConsole&), CellConsole& console) {
     try {
         program(console);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "console/cell_screen.h"
+#include "console/end_position.h"
 #include "console/text_console.h"
 
 namespace console {
@@ -16,9 +17,11 @@ public:
     using TextConsole::locate;
     using TextConsole::setColor;
 
+    // The border, the PC screen's edge, has no counterpart in a terminal or
+    // a console window: no console here shows it.
     void setColor(std::optional<CellColor> foreground, std::optional<CellColor> background,
-                  std::optional<CellColor> border) final {
-        screen_.setColor(foreground, background, border);
+                  std::optional<CellColor> /*border*/) override {
+        screen_.setColor(foreground, background);
     }
     void locate(int row, int column, std::optional<bool> cursorVisible) final {
         screen_.locate(row, column, cursorVisible);
@@ -34,18 +37,10 @@ public:
     std::optional<int> endStatus() const { return endStatus_; }
 
 protected:
-    // Not a default argument: that would build a blank screen on the stack
-    // only to copy it, 6 KiB deeper for the whole run.
     CellConsole() = default;
-    explicit CellConsole(const CellScreen& found) : screen_(found) {}
     CellScreen screen_;
     std::optional<int> endStatus_;
 };
-
-// Where the end leaves the cursor, so that a shell's prompt printed there
-// covers nothing the program drew: at the start position when that lay
-// below `lastDrawnRow`, else at column 1 of the row below it.
-Position endPositionBelow(int lastDrawnRow, std::optional<Position> start);
 
 // Runs `program` on `console` until the run has ended and returns its
 // status: input that can never bring a key again ends it with the status

@@ -4,11 +4,10 @@
 
 namespace console {
 
-void CellScreen::setColor(std::optional<CellColor> foreground, std::optional<CellColor> background,
-                          std::optional<CellColor> border) {
+void CellScreen::setColor(std::optional<CellColor> foreground,
+                          std::optional<CellColor> background) {
     if (foreground) foreground_ = *foreground & 0x0f;
     if (background) background_ = *background & 0x07;
-    if (border) border_ = *border & 0x0f;
 }
 
 void CellScreen::locate(int row, int column, std::optional<bool> cursorVisible) {

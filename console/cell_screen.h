@@ -45,9 +45,9 @@ class CellScreen {
 public:
     CellScreen() = default;
 
-    // The drawing operations of TextConsole, with the same meaning.
-    void setColor(std::optional<CellColor> foreground, std::optional<CellColor> background,
-                  std::optional<CellColor> border);
+    // The drawing operations of TextConsole, with the same meaning; no
+    // console shows a border.
+    void setColor(std::optional<CellColor> foreground, std::optional<CellColor> background);
     void locate(int row, int column, std::optional<bool> cursorVisible);
     void printText(std::string_view bytes, bool lineEnd);
     void printSpaces(int count);
@@ -64,7 +64,6 @@ public:
 
     CellColor foreground() const { return foreground_; }
     CellColor background() const { return background_; }
-    std::optional<CellColor> border() const { return border_; }
     Position position() const { return position_; }
     bool cursorVisible() const { return cursorVisible_; }
 
@@ -82,7 +81,6 @@ private:
     std::array<Cell, cellCount> cells_{};
     CellColor foreground_ = pc::lightGrey;
     CellColor background_ = pc::black;
-    std::optional<CellColor> border_;
     Position position_{};
     bool cursorVisible_ = true;
     CellSet touched_;

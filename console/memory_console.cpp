@@ -1,25 +1,55 @@
 #include "console/memory_console.h"
 
+#include <utility>
+
 namespace console {
 
-MemoryConsole::MemoryConsole(const CellScreen& found, int cursorRow) : CellConsole(found) {
-    if (cursorRow == screenRows) screen_.scrollForStart();
+void MemoryWindow::send(const Frame& frame) {
+    if (frame.scrollFirst) shown_.scrollForStart();
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            if (frame.cells.test(cellIndex(row, column))) {
+                shown_.setFound(row, column, frame.screen.at(row, column));
+            }
+        }
+    }
+    const Position cursor = shown_.position();
+    shown_.locate(cursor.row, cursor.column, frame.screen.cursorVisible());
 }
 
-KeyText MemoryConsole::pollKey() {
-    if (keys_.empty()) return {};
-    KeyText key = keys_.front();
-    keys_.pop_front();
+void MemoryWindow::end(const Frame& last, const EndPosition& end) {
+    send(last);
+    shown_.locate(end.cursor.row, end.cursor.column, true);
+}
+
+KeyText ScriptedKeys::takeKey() {
+    if (script_.empty() || !std::holds_alternative<KeyText>(script_.front())) return {};
+    KeyText key = std::get<KeyText>(std::move(script_.front()));
+    script_.pop_front();
     return key;
 }
 
-void MemoryConsole::waitForInput() {
-    if (keys_.empty()) throw InputClosed{0};
+Wake ScriptedKeys::wait() {
+    if (script_.empty()) return Wake::inputEnded;
+    if (const ScreenSize* size = std::get_if<ScreenSize>(&script_.front())) {
+        window_.resize(*size);
+        script_.pop_front();
+        return Wake::repaint;
+    }
+    return Wake::input;
 }
 
-void MemoryConsole::endProcess(int status) {
-    screen_.locate(screen_.position().row, screen_.position().column, true);
-    endStatus_ = status;
+MemoryConsole::MemoryConsole(const CellScreen& found, std::optional<Position> cursor,
+                             DrawingArea area)
+    : MemoryConsoleParts(found), WindowedConsole(keys, window, area) {
+    screen_ = found;
+    startAt(cursor);
+}
+
+void MemoryConsole::setColor(std::optional<CellColor> foreground,
+                             std::optional<CellColor> background, std::optional<CellColor> border) {
+    WindowedConsole::setColor(foreground, background, border);
+    if (border) border_ = *border & 0x0f;
 }
 
 }  // namespace console

@@ -7,18 +7,17 @@ namespace {
 
 TEST(CellScreen, ForegroundAloneKeepsBackgroundAndBackgroundAloneKeepsForeground) {
     CellScreen screen;
-    screen.setColor(pc::yellow, pc::red, pc::black);
-    screen.setColor(pc::brightWhite, std::nullopt, std::nullopt);
+    screen.setColor(pc::yellow, pc::red);
+    screen.setColor(pc::brightWhite, std::nullopt);
     EXPECT_EQ(screen.background(), pc::red);
-    screen.setColor(std::nullopt, pc::black, std::nullopt);
+    screen.setColor(std::nullopt, pc::black);
     EXPECT_EQ(screen.foreground(), pc::brightWhite);
-    EXPECT_EQ(screen.border(), pc::black);
 }
 
 TEST(CellScreen, LineEndMovesToNextRowAndWritesNoCell) {
     CellScreen screen;
     screen.setFound(8, 59, Cell{'#', pc::blue, pc::green});
-    screen.setColor(pc::brightWhite, pc::red, std::nullopt);
+    screen.setColor(pc::brightWhite, pc::red);
     screen.locate(8, 57, std::nullopt);
     screen.printText("ab", true);
     EXPECT_EQ(screen.at(8, 58), (Cell{'b', pc::brightWhite, pc::red}));

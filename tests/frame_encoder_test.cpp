@@ -41,7 +41,7 @@ CellSet cellsAt(std::initializer_list<Position> positions) {
 
 TEST(FrameEncoder, OneRunIsOnePositionOneColourChangeAndTheCursorState) {
     CellScreen screen;
-    screen.setColor(pc::brightWhite, pc::red, std::nullopt);
+    screen.setColor(pc::brightWhite, pc::red);
     screen.locate(3, 5, std::nullopt);
     screen.printText("Hi", false);
     FrameEncoder encoder(sixteenColors);
@@ -82,13 +82,13 @@ TEST(FrameEncoder, CursorMovesAreTheShortestThatReachTheCell) {
 TEST(FrameEncoder, ColoursChangeOnlyWhereThePenDiffers) {
     CellScreen screen;
     screen.locate(8, 23, false);
-    screen.setColor(pc::brightWhite, pc::red, std::nullopt);
+    screen.setColor(pc::brightWhite, pc::red);
     screen.printText("A", false);
-    screen.setColor(pc::yellow, std::nullopt, std::nullopt);
+    screen.setColor(pc::yellow, std::nullopt);
     screen.printText("B", false);
-    screen.setColor(std::nullopt, pc::black, std::nullopt);
+    screen.setColor(std::nullopt, pc::black);
     screen.printText("C", false);
-    screen.setColor(pc::yellow, pc::black, std::nullopt);  // a step that changes nothing
+    screen.setColor(pc::yellow, pc::black);  // a step that changes nothing
     screen.printText("D", true);
     screen.locate(9, 23, std::nullopt);
     screen.printText("E", false);
@@ -102,13 +102,13 @@ TEST(FrameEncoder, ColoursChangeOnlyWhereThePenDiffers) {
     // taken the bright one for; one bright after another needs nothing.
     screen.locate(10, 23, std::nullopt);
     screen.printText("F", false);
-    screen.setColor(pc::red, std::nullopt, std::nullopt);
+    screen.setColor(pc::red, std::nullopt);
     screen.printText("G", false);
-    screen.setColor(pc::brightWhite, std::nullopt, std::nullopt);
+    screen.setColor(pc::brightWhite, std::nullopt);
     screen.printText("H", false);
-    screen.setColor(pc::lightCyan, std::nullopt, std::nullopt);
+    screen.setColor(pc::lightCyan, std::nullopt);
     screen.printText("I", false);
-    screen.setColor(pc::black, std::nullopt, std::nullopt);
+    screen.setColor(pc::black, std::nullopt);
     screen.printText("J", false);
     EXPECT_EQ(encodeTouched(encoder, screen),
               "\x1b[10;23HF\x1b[22;31mG\x1b[97mH\x1b[96mI\x1b[22;30mJ");
@@ -169,7 +169,7 @@ TEST(FrameEncoder, EncodeAppendsToWhatIsAlreadyInTheBuffer) {
 
 TEST(FrameEncoder, AfterForgetTheSameCellsGoOutInFullAgain) {
     CellScreen screen;
-    screen.setColor(pc::yellow, pc::red, std::nullopt);
+    screen.setColor(pc::yellow, pc::red);
     screen.locate(7, 30, false);
     screen.printText("HELP", false);
     FrameEncoder encoder(sixteenColors);
@@ -206,7 +206,7 @@ TEST(FrameEncoder, EndResetsAttributesAndShowsTheCursorBelowTheLastDrawnRow) {
     for (const auto& c : cases) {
         CellScreen screen;
         FrameEncoder encoder(sixteenColors);
-        screen.setColor(pc::lightGrey, pc::red, std::nullopt);
+        screen.setColor(pc::lightGrey, pc::red);
         screen.locate(c.end.cursor.row, c.end.cursor.column, true);
         screen.printText("M", false);
         encodeTouched(encoder, screen);
@@ -246,7 +246,7 @@ constexpr PaletteRow paletteRows[] = {
 
 std::string colourOfOneCell(TerminalStyle style, CellColor foreground, CellColor background) {
     CellScreen screen;
-    screen.setColor(foreground, background, std::nullopt);
+    screen.setColor(foreground, background);
     screen.printText("x", false);
     FrameEncoder encoder(style);
     std::string out = encodeTouched(encoder, screen);
@@ -355,57 +355,57 @@ void drawBoxAndMenu(CellScreen& screen) {
             screen.setFound(row, column, Cell{'s', pc::lightGrey, pc::blue});
         }
     }
-    screen.setColor(pc::lightGrey, pc::black, pc::black);
+    screen.setColor(pc::lightGrey, pc::black);
     screen.locate(22, 1, false);
     screen.printText(std::string(screenColumns, '\xcd'), false);
     screen.locate(23, 1, std::nullopt);
     screen.printText("Type a letter, or ESC to leave", true);
 
-    screen.setColor(pc::red, pc::black, std::nullopt);
+    screen.setColor(pc::red, pc::black);
     screen.locate(6, 21, std::nullopt);
     screen.printText(std::string(39, '\xdc'), true);
     for (int row = 7; row <= 19; ++row) {
-        screen.setColor(pc::red, pc::black, std::nullopt);
+        screen.setColor(pc::red, pc::black);
         screen.locate(row, 21, std::nullopt);
         screen.printText("\xdb", false);
-        screen.setColor(pc::brightWhite, pc::red, std::nullopt);
+        screen.setColor(pc::brightWhite, pc::red);
         screen.printSpaces(37);
-        screen.setColor(pc::red, pc::black, std::nullopt);
+        screen.setColor(pc::red, pc::black);
         screen.printText("\xdb", true);
     }
     screen.locate(20, 21, std::nullopt);
     screen.printText(std::string(39, '\xdf'), true);
 
-    screen.setColor(pc::yellow, pc::red, std::nullopt);
+    screen.setColor(pc::yellow, pc::red);
     screen.locate(7, 33, std::nullopt);
     screen.printText("HELP  TOPICS", false);
     for (int row = 8; row <= 18; ++row) {
-        screen.setColor(pc::lightCyan, pc::red, std::nullopt);
+        screen.setColor(pc::lightCyan, pc::red);
         screen.locate(row, 22, std::nullopt);
         screen.printText(std::string(1, static_cast<char>('A' + row - 8)), false);
-        screen.setColor(pc::brightWhite, std::nullopt, std::nullopt);
+        screen.setColor(pc::brightWhite, std::nullopt);
         screen.printText(" - a topic of the shell", false);
     }
-    screen.setColor(pc::darkGrey, pc::red, std::nullopt);
+    screen.setColor(pc::darkGrey, pc::red);
     screen.locate(20, 45, std::nullopt);
     screen.printText("ESC=EXIT", true);
 }
 
 void drawPage(CellScreen& screen) {
-    screen.setColor(pc::yellow, pc::red, std::nullopt);
+    screen.setColor(pc::yellow, pc::red);
     screen.locate(8, 23, std::nullopt);
     screen.printText(std::string(12, ' ') + "THE  CREDITS" + std::string(12, ' '), true);
     for (int row = 9; row <= 17; ++row) {
-        screen.setColor(pc::brightWhite, std::nullopt, std::nullopt);
+        screen.setColor(pc::brightWhite, std::nullopt);
         screen.locate(row, 23, std::nullopt);
         screen.printText("  a line of help text, \x82 and \x9c     ", true);
     }
-    screen.setColor(pc::black, pc::red, std::nullopt);
+    screen.setColor(pc::black, pc::red);
     screen.locate(18, 22, std::nullopt);
     screen.printSpaces(25);
     screen.printText("\x05", false);
     screen.printSpaces(11);
-    screen.setColor(pc::lightGrey, pc::red, std::nullopt);
+    screen.setColor(pc::lightGrey, pc::red);
     screen.locate(20, 45, std::nullopt);
     screen.printText("SPACEBAR=MENU", true);
 }

@@ -20,9 +20,9 @@ class WholeScreen : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(WholeScreen, MatchesFixtureCellForCell) {
     const ScreenCase& screenCase = GetParam();
-    const console::MemoryConsole run = runHelpOver(screenCase.keys, screenCase.cursorRow);
-    EXPECT_TRUE(sameCells(loadScreen(screenCase.fixture), run.screen()));
-    EXPECT_FALSE(run.endStatus()) << "no key of the script ends the program";
+    const HelpRun run = runHelpOver(screenCase.keys, screenCase.start);
+    EXPECT_TRUE(sameCells(loadScreen(screenCase.fixture), run.shown));
+    EXPECT_FALSE(run.endStatus) << "no key of the script ends the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(HelpViewer, WholeScreen, ::testing::ValuesIn(screenCases()),
@@ -31,9 +31,9 @@ INSTANTIATE_TEST_SUITE_P(HelpViewer, WholeScreen, ::testing::ValuesIn(screenCase
                          });
 
 TEST(StartScreen, SetsTheBorderBlackAndHidesTheCursor) {
-    const console::MemoryConsole run = runHelpOver({});
-    EXPECT_EQ(run.screen().border(), console::pc::black);
-    EXPECT_FALSE(run.screen().cursorVisible());
+    const HelpRun run = runHelpOver({});
+    EXPECT_EQ(run.border, console::pc::black);
+    EXPECT_FALSE(run.shown.cursorVisible());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/memory_console.h"
 #include "rere/main.h"
+#include "rere/screens/help_box.h"
 #include "tests/support/found_screen.h"
 #include "tests/support/key_text.h"
 #include "tests/support/screen_cases.h"
@@ -93,8 +95,8 @@ std::vector<TopicKey> topicKeys() {
 class TopicKeyOverMenu : public ::testing::TestWithParam<TopicKey> {};
 
 TEST_P(TopicKeyOverMenu, ShowsThatTopic) {
-    const MemoryConsole run = runHelpOver({GetParam().key});
-    EXPECT_TRUE(sameCells(loadScreen(GetParam().fixture), run.screen()));
+    const HelpRun run = runHelpOver({GetParam().key});
+    EXPECT_TRUE(sameCells(loadScreen(GetParam().fixture), run.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyDispatch, TopicKeyOverMenu, ::testing::ValuesIn(topicKeys()),
@@ -138,15 +140,15 @@ TEST(RedrawKey, OverAPageBringsBackTheMenuAndOverTheMenuChangesNothing) {
     const CellScreen start = loadScreen("start");
     for (const KeyText& key : redrawKeys()) {
         SCOPED_TRACE("key " + describeKey(key));
-        EXPECT_TRUE(sameCells(start, runHelpOver({"A", key}).screen()));
-        EXPECT_TRUE(sameCells(start, runHelpOver({"K", key}).screen()));
-        EXPECT_TRUE(sameCells(start, runHelpOver({key}).screen()));
+        EXPECT_TRUE(sameCells(start, runHelpOver({"A", key}).shown));
+        EXPECT_TRUE(sameCells(start, runHelpOver({"K", key}).shown));
+        EXPECT_TRUE(sameCells(start, runHelpOver({key}).shown));
     }
 }
 
 TEST(RedrawKey, OverWalkthroughPage4BringsBackTheMenu) {
     EXPECT_TRUE(
-        sameCells(loadScreen("start"), runHelpOver({"I", space, space, space, space}).screen()));
+        sameCells(loadScreen("start"), runHelpOver({"I", space, space, space, space}).shown));
 }
 
 // --- A page over a page, with no menu between -----------------------------
@@ -160,8 +162,8 @@ TEST(PageOverPage, EachPageCoversTheOneBefore) {
         const CellScreen expected = loadScreen(fixtures[next]);
         for (char before : std::string("ABCDEFGHJK")) {
             SCOPED_TRACE(std::string("page ") + letters[next] + " over page " + before);
-            const MemoryConsole run = runHelpOver({KeyText(1, before), KeyText(1, letters[next])});
-            EXPECT_TRUE(sameCells(expected, run.screen()));
+            const HelpRun run = runHelpOver({KeyText(1, before), KeyText(1, letters[next])});
+            EXPECT_TRUE(sameCells(expected, run.shown));
         }
     }
 }
@@ -187,7 +189,7 @@ TEST_P(PageJOver, KeepsColumn58OfRow13) {
     keys.push_back("J");
     CellScreen expected = withCell(loadScreen("page_j"), 13, 58, under.row13Column58);
     if (under.afterWalkthrough) expected.setFound(19, 22, blankBrightWhite);
-    EXPECT_TRUE(sameCells(expected, runHelpOver(keys).screen()));
+    EXPECT_TRUE(sameCells(expected, runHelpOver(keys).shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,15 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnderPageJ>& info) { return std::string(info.param.name); });
 
 TEST(PageOverPage, TheSameLetterTwiceChangesNothing) {
-    EXPECT_TRUE(sameCells(loadScreen("page_a"), runHelpOver({"A", "a"}).screen()));
-    EXPECT_TRUE(sameCells(loadScreen("credits"), runHelpOver({"K", "K"}).screen()));
+    EXPECT_TRUE(sameCells(loadScreen("page_a"), runHelpOver({"A", "a"}).shown));
+    EXPECT_TRUE(sameCells(loadScreen("credits"), runHelpOver({"K", "K"}).shown));
 }
 
 // No single page prints column 22 of row 19, so the blank that walkthrough
 // page 3 put there stays until the menu comes back.
 TEST(PageOverPage, PageAfterTheWalkthroughKeepsItsBrightWhiteBlankInColumn22) {
     const CellScreen expected = withCell(loadScreen("page_d"), 19, 22, blankBrightWhite);
-    EXPECT_TRUE(sameCells(expected, runHelpOver({"I", space, space, space, "D"}).screen()));
+    EXPECT_TRUE(sameCells(expected, runHelpOver({"I", space, space, space, "D"}).shown));
 }
 
 // --- Inside the walkthrough -----------------------------------------------
@@ -223,16 +225,16 @@ TEST(Walkthrough, EscOnPages1To3GoesBackToTheMenuAndKeepsRunning) {
         {"I", esc}, {"I", space, esc}, {"I", space, space, esc}};
     for (const std::vector<KeyText>& keys : scripts) {
         SCOPED_TRACE("ESC on page " + std::to_string(keys.size() - 1));
-        const MemoryConsole run = runHelpOver(keys);
-        EXPECT_TRUE(sameCells(start, run.screen()));
-        EXPECT_FALSE(run.endStatus());
+        const HelpRun run = runHelpOver(keys);
+        EXPECT_TRUE(sameCells(start, run.shown));
+        EXPECT_FALSE(run.endStatus);
     }
 }
 
 TEST(Walkthrough, EscOnPage4EndsTheProgramWithPage4Shown) {
-    const MemoryConsole run = runHelpOver({"I", space, space, space, esc});
-    EXPECT_TRUE(sameCells(loadScreen("walkthrough_4"), run.screen()));
-    EXPECT_EQ(run.endStatus(), 0);
+    const HelpRun run = runHelpOver({"I", space, space, space, esc});
+    EXPECT_TRUE(sameCells(loadScreen("walkthrough_4"), run.shown));
+    EXPECT_EQ(run.endStatus, 0);
 }
 
 TEST(Walkthrough, EveryKeyButABareEscOnlyTurnsThePage) {
@@ -252,20 +254,20 @@ TEST(Walkthrough, EveryKeyButABareEscOnlyTurnsThePage) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
-        const MemoryConsole run = runHelpOver(c.keys);
-        EXPECT_TRUE(sameCells(loadScreen(c.fixture), run.screen()));
-        EXPECT_FALSE(run.endStatus());
+        const HelpRun run = runHelpOver(c.keys);
+        EXPECT_TRUE(sameCells(loadScreen(c.fixture), run.shown));
+        EXPECT_FALSE(run.endStatus);
     }
 }
 
 TEST(Walkthrough, StartedAgainBeginsAtPage1) {
     const CellScreen page1 = loadScreen("walkthrough_1");
-    EXPECT_TRUE(sameCells(page1, runHelpOver({"I", esc, "I"}).screen()));
-    EXPECT_TRUE(sameCells(page1, runHelpOver({"I", space, space, esc, "i"}).screen()));
+    EXPECT_TRUE(sameCells(page1, runHelpOver({"I", esc, "I"}).shown));
+    EXPECT_TRUE(sameCells(page1, runHelpOver({"I", space, space, esc, "i"}).shown));
     // Over page 4, whose title ends in a yellow blank at column 58.
     CellScreen overPage4 = withCell(page1, 8, 58, Cell{' ', yellow, red});
     overPage4.setFound(19, 22, blankBrightWhite);
-    EXPECT_TRUE(sameCells(overPage4, runHelpOver({"I", space, space, space, "I"}).screen()));
+    EXPECT_TRUE(sameCells(overPage4, runHelpOver({"I", space, space, space, "I"}).shown));
 }
 
 // The titles of pages 1 and 2 are one cell short: an earlier title's last
@@ -279,56 +281,61 @@ TEST(Walkthrough, Pages1And2KeepColumn58OfRow8) {
         SCOPED_TRACE(std::string("from page ") + c.topic);
         const Cell kept{static_cast<std::uint8_t>(c.titleEnd), yellow, red};
         EXPECT_TRUE(sameCells(withCell(loadScreen("walkthrough_1"), 8, 58, kept),
-                              runHelpOver({c.topic, "I"}).screen()));
+                              runHelpOver({c.topic, "I"}).shown));
         EXPECT_TRUE(sameCells(withCell(loadScreen("walkthrough_2"), 8, 58, kept),
-                              runHelpOver({c.topic, "I", space}).screen()));
+                              runHelpOver({c.topic, "I", space}).shown));
         EXPECT_TRUE(sameCells(loadScreen("walkthrough_3"),
-                              runHelpOver({c.topic, "I", space, space}).screen()));
+                              runHelpOver({c.topic, "I", space, space}).shown));
     }
 }
 
 // --- The end of the run ---------------------------------------------------
 
-TEST(Exit, EscLeavesEveryCellAndShowsTheCursorAtThePrintPosition) {
+// ESC leaves every cell as it is and shows the cursor again where a shell's
+// prompt covers nothing of the help: under the prompt line, or where the
+// cursor was found when that lay lower, as every real console does.
+TEST(Exit, EscLeavesEveryCellAndShowsTheCursorUnderTheHelp) {
     struct Case {
         std::vector<KeyText> keys;
-        console::Position printPosition;
+        console::Position start;
+        console::Position cursor;
     };
     // clang-format off
     const Case cases[] = {
-        {{}, {20, 1}},                       // after the menu's last line end
-        {{"A"}, {21, 1}},                    // after a page's label
-        {{"I", esc}, {20, 1}},               // the walkthrough's way back to the menu
-        {{"I", space, space, space}, {21, 1}},
-        {{"K"}, {21, 1}},
+        // keys                       found at   cursor at the end
+        {{},                          {3, 10},   {23, 1}},   // over the menu
+        {{"A"},                       {3, 10},   {23, 1}},   // over a page
+        {{"I", esc},                  {22, 40},  {23, 1}},   // the walkthrough's way back
+        {{"I", space, space, space},  {23, 30},  {23, 30}},
+        {{"K"},                       {25, 7},   {25, 7}},   // on the last row, which scrolled
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
-        const MemoryConsole waiting = runHelpOver(c.keys);
-        EXPECT_FALSE(waiting.screen().cursorVisible());
+        const HelpRun waiting = runHelpOver(c.keys, c.start);
+        EXPECT_FALSE(waiting.shown.cursorVisible());
 
         std::vector<KeyText> keys = c.keys;
         keys.push_back(esc);
-        const MemoryConsole ended = runHelpOver(keys);
-        EXPECT_EQ(ended.endStatus(), 0);
-        EXPECT_TRUE(sameCells(waiting.screen(), ended.screen()));
-        EXPECT_TRUE(ended.screen().cursorVisible());
-        EXPECT_EQ(ended.screen().position(), c.printPosition);
+        const HelpRun ended = runHelpOver(keys, c.start);
+        EXPECT_EQ(ended.endStatus, 0);
+        EXPECT_TRUE(sameCells(waiting.shown, ended.shown));
+        EXPECT_TRUE(ended.shown.cursorVisible());
+        EXPECT_EQ(ended.shown.position(), c.cursor);
     }
 }
 
 TEST(Exit, AnyKeyEndingInEscEndsTheMainLoop) {
     // Alt+] is NUL and 27, the byte of ESC.
-    const MemoryConsole run = runHelpOver({"A", pc("Alt+]"), "B"});
-    EXPECT_EQ(run.endStatus(), 0);
-    EXPECT_TRUE(sameCells(loadScreen("page_a"), run.screen()));
+    const HelpRun run = runHelpOver({"A", pc("Alt+]"), "B"});
+    EXPECT_EQ(run.endStatus, 0);
+    EXPECT_TRUE(sameCells(loadScreen("page_a"), run.shown));
 }
 
 TEST(Exit, KeysAfterEscAreNeverRead) {
-    const MemoryConsole run = runHelpOver({esc, "A"});
-    EXPECT_EQ(run.endStatus(), 0);
-    EXPECT_TRUE(sameCells(loadScreen("start"), run.screen()));
+    const HelpRun run = runHelpOver({esc, "A"});
+    EXPECT_EQ(run.endStatus, 0);
+    EXPECT_TRUE(sameCells(loadScreen("start"), run.shown));
 }
 
 // --- Empty polls ----------------------------------------------------------
@@ -380,11 +387,11 @@ struct CountedRun {
 
 // An empty KeyText in the script is a poll that finds no key waiting.
 CountedRun countDraws(const std::vector<KeyText>& keys) {
-    MemoryConsole inner(foundScreen());
+    MemoryConsole inner(foundScreen(), defaultStart, helpScreenArea);
     for (const KeyText& key : keys) inner.type(key);
     DrawCounter counter(inner);
     runHelp(counter);
-    return {counter.draws, counter.emptyPolls, inner.screen()};
+    return {counter.draws, counter.emptyPolls, inner.shown()};
 }
 
 TEST(EmptyPoll, NeitherDispatchesNorRedraws) {

@@ -11,8 +11,7 @@ int main() {
     using namespace rere::testing;
     try {
         for (const ScreenCase& screenCase : screenCases()) {
-            saveScreen(screenCase.fixture,
-                       runHelpOver(screenCase.keys, screenCase.cursorRow).screen(),
+            saveScreen(screenCase.fixture, runHelpOver(screenCase.keys, screenCase.start).shown,
                        screenCase.shows);
             std::cout << "wrote " << screenCase.fixture << ".txt\n";
         }

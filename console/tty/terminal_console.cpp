@@ -27,7 +27,7 @@ constexpr std::chrono::seconds cursorQueryTimeout{1};
 
 TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options)
     : session_(session), options_(options), encoder_(options.style), decoder_(options.family) {
-    session_.setExitPosition(endBelowDrawing(endPositionBelow(lastDrawnRow(), std::nullopt)));
+    session_.setExitPosition(endPositionBelow(lastDrawnRow(), std::nullopt));
     takeSize(terminalSize(options_.outputFd));
 }
 
@@ -35,10 +35,6 @@ TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsole
 // program draws on (the help screen's prompt line), so that it covers
 // nothing the program drew.
 int TerminalConsole::lastDrawnRow() const { return options_.minimum.rows; }
-
-vt::EndPosition TerminalConsole::endBelowDrawing(Position cursor) const {
-    return {lastDrawnRow(), cursor};
-}
 
 void TerminalConsole::takeSize(ScreenSize size) {
     tooSmall_ = !fits(size, options_.minimum);
@@ -64,7 +60,7 @@ void TerminalConsole::queryStartPosition() {
         startPrefix_ = vt::scrollRowsAboveLast;
     }
     session_.setExitPosition(
-        endBelowDrawing(endPositionBelow(lastDrawnRow(), Position{report->row, report->column})));
+        endPositionBelow(lastDrawnRow(), Position{report->row, report->column}));
 }
 
 // Empty when no answer came by `giveUp`; the decoder still takes one that

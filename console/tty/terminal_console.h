@@ -57,7 +57,6 @@ public:
 
 private:
     int lastDrawnRow() const;
-    vt::EndPosition endBelowDrawing(Position cursor) const;
     std::optional<vt::CursorReport> awaitCursorReport(vt::KeyDecoder::Clock::time_point giveUp);
     void startFrame(const CellSet& cells);
     void flush();

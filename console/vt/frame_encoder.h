@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/cell_screen.h"
+#include "console/end_position.h"
 
 namespace console::vt {
 
@@ -21,14 +22,7 @@ struct TerminalStyle {
     bool trueColor = false;  // COLORTERM says truecolor or 24bit: exact VGA colours
 };
 
-// Where the end of a run leaves the cursor: on a row below the last row the
-// program drew on, so that a shell's prompt printed there covers nothing it
-// drew. Both are the terminal's own rows and columns, and `cursor` may lie
-// outside the 80x25 grid on a larger terminal.
-struct EndPosition {
-    int lastDrawnRow;
-    Position cursor;  // cursor.row > lastDrawnRow
-};
+using console::EndPosition;
 
 // Appends the end of a run: attributes reset, the cursor at `end` and
 // shown. The bytes do not depend on the window's size, which may change

@@ -12,7 +12,7 @@ WindowsConsole::WindowsConsole(KeyInput& input, FrameOutput& output, ScreenSize 
         scrollOwed_ = true;
     }
     // The last row the program draws on is the prompt line.
-    exitPosition_ = endPositionBelow(minimum_.rows, start);
+    exitPosition_ = endPositionBelow(minimum_.rows, start).cursor;
     output_.setExitPosition(exitPosition_);
 }
 

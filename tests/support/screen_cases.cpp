@@ -1,6 +1,8 @@
 #include "tests/support/screen_cases.h"
 
+#include "console/memory_console.h"
 #include "rere/main.h"
+#include "rere/screens/help_box.h"
 #include "tests/support/found_screen.h"
 
 namespace rere::testing {
@@ -12,7 +14,7 @@ const std::vector<ScreenCase>& screenCases() {
          "The start screen when the cursor was found on row 25: rows 1 to 24\n"
          "moved up one line first, row 24 blank light grey on black, row 25 as found.",
          {},
-         25},
+         {25, 1}},
         {"page_a", "Page A over the menu; its label is black on red.", {"a"}},
         {"page_b", "Page B over the menu.", {"b"}},
         {"page_c", "Page C over the menu; rows 16 to 19 in light grey.", {"c"}},
@@ -42,15 +44,15 @@ const std::vector<ScreenCase>& screenCases() {
     return cases;
 }
 
-console::MemoryConsole runHelpOver(const std::vector<console::KeyText>& keys, int cursorRow) {
-    console::MemoryConsole console(foundScreen(), cursorRow);
+HelpRun runHelpOver(const std::vector<console::KeyText>& keys, console::Position start) {
+    console::MemoryConsole console(foundScreen(), start, helpScreenArea);
     for (const console::KeyText& key : keys) console.type(key);
     try {
         runHelp(console);
     } catch (const console::InputClosed&) {
         // The keys ran out with the program still waiting for one.
     }
-    return console;
+    return {console.shown(), console.screen(), console.endStatus(), console.border()};
 }
 
 }  // namespace rere::testing

@@ -66,14 +66,15 @@ TEST(CellRectangles, BlocksOfRowsAreOneRectangleEach) {
 // Whatever a frame of the program touches, the rectangles cover exactly it.
 TEST(CellRectangles, CoverEveryScreenOfTheProgramExactly) {
     for (const rere::testing::ScreenCase& screenCase : rere::testing::screenCases()) {
-        const MemoryConsole run = rere::testing::runHelpOver(screenCase.keys, screenCase.cursorRow);
-        const std::vector<CellRectangle> rectangles = rectanglesOf(run.screen().drawn());
+        const rere::testing::HelpRun run =
+            rere::testing::runHelpOver(screenCase.keys, screenCase.start);
+        const std::vector<CellRectangle> rectangles = rectanglesOf(run.screen.drawn());
         int cells = 0;
         for (const CellRectangle& r : rectangles) {
             cells += (r.bottom - r.top + 1) * (r.right - r.left + 1);
         }
-        EXPECT_EQ(cellsOf(rectangles), run.screen().drawn()) << screenCase.fixture;
-        EXPECT_EQ(cells, static_cast<int>(run.screen().drawn().count()))
+        EXPECT_EQ(cellsOf(rectangles), run.screen.drawn()) << screenCase.fixture;
+        EXPECT_EQ(cells, static_cast<int>(run.screen.drawn().count()))
             << screenCase.fixture << ": a cell in two rectangles";
     }
 }
