@@ -11,13 +11,13 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "console/tty/poll_timeout.h"
+#include "console/milliseconds_until.h"
 #include "console/tty/write_all.h"
 
 namespace bench {
 namespace {
 
-using console::tty::millisecondsUntil;
+using console::millisecondsUntil;
 using console::tty::writeAll;
 
 constexpr std::string_view cursorQuery = "\x1b[6n";

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "console/tty/poll_timeout.h"
+#include "console/milliseconds_until.h"
 #include "console/tty/terminal_size.h"
 #include "console/tty/write_all.h"
 #include "console/vt/terminal_requests.h"

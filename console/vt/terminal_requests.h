@@ -24,6 +24,12 @@ inline constexpr std::string_view scrollRowsAboveLast =
     "\x1b[0m\x1b[1;24r\x1b[24;1H\x1b"
     "D\x1b[r";
 
+// Where the program's flags stand on the terminal's keyboard protocol
+// stack. Owed: the terminal has the protocol, and the next frame pushes
+// them (the first frame, or the first after a stop that popped them).
+// Pushed: every way out pops them.
+enum class KeyboardProtocol { absent, owed, pushed };
+
 // The keyboard protocol's stack of flags in the terminal: flag 1,
 // "disambiguate escape codes", makes the ESC key CSI 27 u, which needs no
 // wait to tell it from the start of a sequence; and the pop that takes the

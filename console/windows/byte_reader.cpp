@@ -25,7 +25,8 @@ struct ByteReader::Shared {
     const HANDLE room;   // the reader may read more
     CRITICAL_SECTION lock;
     std::string bytes;
-    std::optional<int> endStatus;
+    bool ended = false;
+    DWORD error = 0;
     bool stopping = false;
 };
 
@@ -63,12 +64,13 @@ unsigned __stdcall readUntilTheEnd(void* argument) {
         if (shared.stopping) return 0;
         shared.bytes.append(buffer.data(), count);
         if (!read || count == 0) {
-            shared.endStatus =
-                read || error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : 1;
+            shared.ended = true;
+            const bool atTheEnd = error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF;
+            shared.error = atTheEnd ? ERROR_SUCCESS : error;
         }
         if (shared.bytes.size() >= mostBytesWaiting) ResetEvent(shared.room);
         SetEvent(shared.ready);
-        if (shared.endStatus) return 0;
+        if (shared.ended) return 0;
     }
 }
 
@@ -80,7 +82,9 @@ ByteReader::ByteReader(HANDLE input) : shared_(std::make_shared<Shared>(input)) 
         _beginthreadex(nullptr, 0, readUntilTheEnd, forThread, 0, nullptr));
     if (!thread_) {
         delete forThread;
-        shared_->endStatus = 1;
+        shared_->ended = true;
+        shared_->error = GetLastError();
+        if (shared_->error == ERROR_SUCCESS) shared_->error = ERROR_NOT_ENOUGH_MEMORY;
         SetEvent(shared_->ready);
     }
 }
@@ -101,8 +105,8 @@ HANDLE ByteReader::ready() const { return shared_->ready; }
 
 ByteReader::Taken ByteReader::take() {
     Held held(shared_->lock);
-    Taken taken{std::exchange(shared_->bytes, {}), shared_->endStatus};
-    if (!taken.endStatus) ResetEvent(shared_->ready);
+    Taken taken{std::exchange(shared_->bytes, {}), shared_->ended, shared_->error};
+    if (!taken.ended) ResetEvent(shared_->ready);
     SetEvent(shared_->room);
     return taken;
 }

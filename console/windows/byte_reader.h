@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "console/windows/windows_api.h"
@@ -26,8 +25,10 @@ public:
 
     struct Taken {
         std::string bytes;
-        // Once the input has ended: 0 at its end, 1 when reading failed.
-        std::optional<int> endStatus;
+        bool ended = false;
+        // Once ended: the error of the read that failed, 0 at the end of a
+        // file or pipe.
+        DWORD error = 0;
     };
     Taken take();
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/windows/key_records.h"
+#include "console/windows/system_errors.h"
 
 namespace console::windows {
 namespace {
@@ -24,22 +25,24 @@ KeyText ConsoleKeys::takeKey() {
     return key;
 }
 
-bool ConsoleKeys::takeResize() { return std::exchange(resized_, false); }
-
-void ConsoleKeys::wait() {
+Wake ConsoleKeys::wait() {
     const std::array<HANDLE, 2> waited{input_, session_.ctrlCEvent()};
     const DWORD count = waited[1] ? 2 : 1;
     switch (WaitForMultipleObjects(count, waited.data(), FALSE, INFINITE)) {
     case WAIT_OBJECT_0:
-        readEvents();
-        return;
+        return readEvents();
     case WAIT_OBJECT_0 + 1:
         takeCtrlC();
-        return;
+        return Wake::input;
     default:
-        // The console is gone.
-        throw InputClosed{1};
+        return fail();
     }
+}
+
+// The console is gone.
+Wake ConsoleKeys::fail() {
+    failure_ = failureOfLastCall(FailureKind::cannotRead);
+    return Wake::inputEnded;
 }
 
 void ConsoleKeys::takeCtrlC() {
@@ -50,18 +53,19 @@ void ConsoleKeys::takeCtrlC() {
 
 // Focus, menu and mouse events wake the wait too; they are read and
 // dropped, so that the input handle stops being signalled.
-void ConsoleKeys::readEvents() {
+Wake ConsoleKeys::readEvents() {
     DWORD waiting = 0;
-    if (!GetNumberOfConsoleInputEvents(input_, &waiting)) throw InputClosed{1};
-    if (waiting == 0) return;
+    if (!GetNumberOfConsoleInputEvents(input_, &waiting)) return fail();
+    if (waiting == 0) return Wake::input;
     std::array<INPUT_RECORD, 128> events;
     DWORD count = 0;
     if (!ReadConsoleInputW(input_, events.data(), static_cast<DWORD>(events.size()), &count)) {
-        throw InputClosed{1};
+        return fail();
     }
+    Wake wake = Wake::input;
     for (DWORD i = 0; i < count; ++i) {
         const INPUT_RECORD& event = events[i];
-        if (event.EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
+        if (event.EventType == WINDOW_BUFFER_SIZE_EVENT) wake = Wake::repaint;
         if (event.EventType != KEY_EVENT) continue;
         const std::optional<KeyText> key = pcKeyOf(event.Event.KeyEvent);
         if (!key) continue;
@@ -71,6 +75,7 @@ void ConsoleKeys::readEvents() {
             keys_.push_back(*key);
         }
     }
+    return wake;
 }
 
 }  // namespace console::windows

@@ -4,30 +4,34 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 
+#include "console/key_source.h"
 #include "console/windows/console_session.h"
-#include "console/windows/key_input.h"
 #include "console/windows/windows_api.h"
 
 namespace console::windows {
 
-class ConsoleKeys final : public KeyInput {
+class ConsoleKeys final : public KeySource {
 public:
     ConsoleKeys(ConsoleSession& session, HANDLE input);
 
     KeyText takeKey() override;
-    // Waits on the input handle and the session's Ctrl+C event.
-    void wait() override;
-    bool takeResize() override;
+    // Waits on the input handle and the session's Ctrl+C event. A change of
+    // the screen buffer's size asks for a repaint; a console that is gone
+    // ends the input.
+    Wake wait() override;
+    std::optional<Failure> failure() const override { return failure_; }
 
 private:
-    void readEvents();
+    Wake readEvents();
     void takeCtrlC();
+    Wake fail();
 
     ConsoleSession& session_;
     HANDLE input_;
     std::deque<KeyText> keys_;
-    bool resized_ = false;
+    std::optional<Failure> failure_;
     // Once Ctrl+C has come as a key event, the console sends it that way:
     // a control event that may come with it gives no second key.
     bool ctrlCComesAsKey_ = false;

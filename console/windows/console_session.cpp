@@ -27,9 +27,9 @@ struct SessionState {
     bool haveInputMode = false;
     CONSOLE_CURSOR_INFO foundCursor{25, TRUE};
     bool haveCursor = false;
-    std::optional<COORD> exitCursor;
+    std::optional<COORD> endCursor;
     HANDLE bytesOutput = nullptr;
-    std::string exitBytes;
+    std::string endBytes;
 
     // Set up before the handler is installed; the handler reads them, and
     // for Ctrl+C only signals.
@@ -60,8 +60,8 @@ void putConsoleBack() {
 void leaveAbruptly() {
     EnterCriticalSection(&state.lock);
     if (!state.active) return;
-    if (state.exitCursor) SetConsoleCursorPosition(state.output, *state.exitCursor);
-    if (state.bytesOutput) writeAll(state.bytesOutput, state.exitBytes);
+    if (state.endCursor) SetConsoleCursorPosition(state.output, *state.endCursor);
+    if (state.bytesOutput) writeAll(state.bytesOutput, state.endBytes);
     putConsoleBack();
     state.active = false;
 }
@@ -90,9 +90,9 @@ ConsoleSession::ConsoleSession(HANDLE input, HANDLE output) {
     Hold hold;
     state.input = input;
     state.output = output;
-    state.exitCursor.reset();
+    state.endCursor.reset();
     state.bytesOutput = nullptr;
-    state.exitBytes.clear();
+    state.endBytes.clear();
     state.haveInputMode = input && GetConsoleMode(input, &state.foundInputMode);
     state.haveCursor = output && GetConsoleCursorInfo(output, &state.foundCursor);
     state.ctrlCEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -118,15 +118,15 @@ ConsoleSession::Hold::~Hold() { LeaveCriticalSection(&state.lock); }
 
 CONSOLE_CURSOR_INFO ConsoleSession::foundCursor() const { return state.foundCursor; }
 
-void ConsoleSession::setExitCursor(COORD cursor) {
+void ConsoleSession::setEndCursor(COORD cursor) {
     Hold hold;
-    state.exitCursor = cursor;
+    state.endCursor = cursor;
 }
 
-void ConsoleSession::setExitBytes(HANDLE output, std::string bytes) {
+void ConsoleSession::setEndBytes(HANDLE output, std::string bytes) {
     Hold hold;
     state.bytesOutput = output;
-    state.exitBytes = std::move(bytes);
+    state.endBytes = std::move(bytes);
 }
 
 HANDLE ConsoleSession::ctrlCEvent() const { return state.ctrlCEvent; }

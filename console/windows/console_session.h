@@ -48,10 +48,10 @@ public:
 
     // Where a way out that bypasses the program leaves the cursor, in the
     // screen buffer's coordinates.
-    void setExitCursor(COORD cursor);
+    void setEndCursor(COORD cursor);
     // For output that is not a console: what such a way out writes to
     // `output`, the end of the frames.
-    void setExitBytes(HANDLE output, std::string bytes);
+    void setEndBytes(HANDLE output, std::string bytes);
 
     // Set by a Ctrl+C that came as a control event, until takeCtrlC()
     // resets it and returns how many came.

@@ -1,18 +1,19 @@
 // runOnConsole on Windows: the checks before anything is touched, the
-// session, the keys' source and the frames' destination, and the end.
-#include <memory>
+// session, the keys' source and the frames' sink, and the end.
+#include <optional>
 #include <string_view>
 
 #include "console/failure.h"
 #include "console/text_console.h"
 #include "console/vt/terminal_environment.h"
-#include "console/windows/byte_keys.h"
-#include "console/windows/byte_screen.h"
+#include "console/vt/terminal_frame_sink.h"
+#include "console/vt/terminal_key_source.h"
+#include "console/windowed_console.h"
 #include "console/windows/console_keys.h"
 #include "console/windows/console_screen.h"
 #include "console/windows/console_session.h"
+#include "console/windows/handle_streams.h"
 #include "console/windows/standard_handles.h"
-#include "console/windows/windows_console.h"
 
 namespace console {
 namespace {
@@ -24,6 +25,33 @@ vt::TerminalStyle terminalStyle() {
     const std::string_view colorTerm = vt::environmentVariable("COLORTERM");
     return {.utf8 = true, .trueColor = vt::takesTrueColor(colorTerm)};
 }
+
+// Where the keys come from: the console's key events, or a pipe's or
+// file's bytes as a terminal sends them.
+struct Keys {
+    std::optional<windows::ConsoleKeys> console;
+    std::optional<windows::HandleInput> bytes;
+    std::optional<vt::TerminalKeySource> decoded;
+
+    KeySource& from(const windows::StandardHandles& handles, windows::ConsoleSession& session,
+                    std::string_view term) {
+        if (handles.inputIsConsole) return console.emplace(session, handles.input);
+        return decoded.emplace(bytes.emplace(handles.input), vt::terminalFamily(term));
+    }
+};
+
+// Where the frames go: the console's cells, or a terminal's bytes into a
+// pipe or file.
+struct Frames {
+    std::optional<windows::ConsoleScreen> console;
+    std::optional<windows::HandleOutput> bytes;
+    std::optional<vt::TerminalFrameSink> encoded;
+
+    FrameSink& to(const windows::StandardHandles& handles, windows::ConsoleSession& session) {
+        if (handles.outputIsConsole) return console.emplace(session, handles.output);
+        return encoded.emplace(bytes.emplace(session, handles.output), terminalStyle());
+    }
+};
 
 // From the checks to the end; the status the program ended with, or a
 // Failure thrown, with the console as it was found.
@@ -40,25 +68,16 @@ int runOnWindowsConsole(const ConsoleProgram& program) {
 
     windows::ConsoleSession session(handles.inputIsConsole ? handles.input : nullptr,
                                     handles.outputIsConsole ? handles.output : nullptr);
-    std::unique_ptr<windows::KeyInput> keys;
-    if (handles.inputIsConsole) {
-        keys = std::make_unique<windows::ConsoleKeys>(session, handles.input);
-    } else {
-        keys = std::make_unique<windows::ByteKeys>(handles.input, vt::terminalFamily(term));
-    }
-    std::unique_ptr<windows::FrameOutput> frames;
-    if (handles.outputIsConsole) {
-        frames = std::make_unique<windows::ConsoleScreen>(session, handles.output);
-    } else {
-        frames = std::make_unique<windows::ByteScreen>(session, handles.output, terminalStyle(),
-                                                       program.area.drawn.rows);
-    }
-    windows::WindowsConsole console(*keys, *frames, program.area.minimumWindow);
+    Keys keys;
+    Frames frames;
+    WindowedConsole console(keys.from(handles, session, term), frames.to(handles, session),
+                            program.area);
+    if (frames.console) console.startAt(frames.console->startPosition());
     const int status = runToTheEnd(program.run, console);
     session.restore();
     // A screen that did not reach the output, the last frame's included, is
     // no success.
-    if (console.outputFailed()) throw Failure{FailureKind::cannotWrite};
+    if (const std::optional<Failure> failure = console.failure()) throw Failure(*failure);
     return status;
 }
 

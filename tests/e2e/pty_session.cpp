@@ -20,13 +20,13 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "console/tty/poll_timeout.h"
+#include "console/milliseconds_until.h"
 #include "console/tty/write_all.h"
 
 namespace e2e {
 namespace {
 
-using console::tty::millisecondsUntil;
+using console::millisecondsUntil;
 using console::tty::writeAll;
 
 using Clock = std::chrono::steady_clock;

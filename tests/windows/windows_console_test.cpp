@@ -1,8 +1,6 @@
 // The backend on a real console (wine's, in a tmux pane): key events put
 // into the input buffer, cells read back from the window and compared with
 // the screen fixtures of every other test.
-#include "console/windows/windows_console.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "console/windows/byte_keys.h"
+#include "console/vt/terminal_key_source.h"
+#include "console/windowed_console.h"
 #include "console/windows/console_keys.h"
 #include "console/windows/console_screen.h"
 #include "console/windows/console_session.h"
+#include "console/windows/handle_streams.h"
 #include "rere/main.h"
 #include "rere/screens/help_box.h"
 #include "rere/screens/show_topic.h"
@@ -35,23 +35,27 @@ using rere::testing::keyPress;
 using rere::testing::loadScreen;
 using rere::testing::sameCells;
 
+constexpr DrawingArea helpArea{.drawn = {59, 22}, .minimumWindow = {59, 22}};
+
 // The backend on the pane's console, put together as runOnConsole does it.
 struct Backend {
     explicit Backend(const ConsolePane& pane)
         : session(pane.input(), pane.output()),
           keys(session, pane.input()),
           frames(session, pane.output()),
-          console(keys, frames, {59, 22}) {}
+          console(keys, frames, helpArea) {
+        console.startAt(frames.startPosition());
+    }
 
     ConsoleSession session;
     ConsoleKeys keys;
     ConsoleScreen frames;
-    WindowsConsole console;
+    WindowedConsole console;
 };
 
 // The start screen drawn as the program draws it, and on the console once
 // the program waits for a key: the `key` typed, and taken.
-void showTheMenu(WindowsConsole& console, ConsolePane& pane, std::string_view key = "x") {
+void showTheMenu(WindowedConsole& console, ConsolePane& pane, std::string_view key = "x") {
     rere::drawFooterPrompt(console);
     rere::drawHelpBox(console);
     pane.type(key);
@@ -150,7 +154,7 @@ TEST_F(OnTheConsole, CtrlCIsKeyThreeAsAKeyEventAndAsAControlEvent) {
     // wine's way: the control event alone, even with processed input off.
     ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
     ASSERT_EQ(WaitForSingleObject(session.ctrlCEvent(), 10000), WAIT_OBJECT_0);
-    keys.wait();
+    EXPECT_EQ(keys.wait(), Wake::input);
     EXPECT_EQ(keys.takeKey(), "\x03");
     EXPECT_EQ(keys.takeKey(), "");
 
@@ -175,7 +179,7 @@ TEST_F(OnTheConsole, CtrlCIsKeyThreeAsAKeyEventAndAsAControlEvent) {
 TEST_F(OnTheConsole, ResizeBelowTheMinimumPausesDrawingAndGrowingBackRepaints) {
     pane_.showFoundScreen(3, 10);
     Backend backend(pane_);
-    WindowsConsole& console = backend.console;
+    WindowedConsole& console = backend.console;
     showTheMenu(console, pane_);
     const CellScreen menu = pane_.readScreen();
     EXPECT_TRUE(sameCells(loadScreen("start"), menu));
@@ -223,9 +227,11 @@ TEST_F(OnTheConsole, CtrlCAndCtrlBreakEndRereWhenItsKeysComeFromAPipe) {
         ASSERT_TRUE(CreatePipe(&keysOut, &keysIn, nullptr, 0));
         {
             ConsoleSession session(nullptr, pane_.output());
-            ByteKeys keys(keysOut, vt::TerminalFamily::xterm);
+            HandleInput bytes(keysOut);
+            vt::TerminalKeySource keys(bytes, vt::TerminalFamily::xterm);
             ConsoleScreen frames(session, pane_.output());
-            WindowsConsole console(keys, frames, {59, 22});
+            WindowedConsole console(keys, frames, helpArea);
+            console.startAt(frames.startPosition());
             rere::drawFooterPrompt(console);
             rere::drawHelpBox(console);
             DWORD written = 0;

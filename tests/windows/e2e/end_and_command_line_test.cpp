@@ -87,8 +87,9 @@ TEST(RereExeStarting, OutputThatIsNotAConsoleGetsTheTerminalBackendsBytes) {
     EXPECT_TRUE(terminal.cursorVisible);
 }
 
-// Output that takes nothing (a full disk) is a failure, named, whatever
-// frame it cuts short: the last one too.
+// Output that takes nothing (a full disk) is a failure, named with its
+// cause in the words Unix gives it, whatever frame it cuts short: the last
+// one too.
 TEST(RereExeStarting, OutputThatCannotBeWrittenIsNamedInOneLineWithStatusOne) {
     const TemporaryFile keys;
     keys.write("c");
@@ -96,7 +97,8 @@ TEST(RereExeStarting, OutputThatCannotBeWrittenIsNamedInOneLineWithStatusOne) {
     command.insert(command.begin(), {"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh"});
     const Finished run = runCommand(command, keys.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(withLineFeedsOnly(run.errors), "rere: cannot write to standard output\n");
+    EXPECT_EQ(withLineFeedsOnly(run.errors),
+              "rere: cannot write to standard output: No space left on device\n");
 }
 
 }  // namespace
