@@ -1,5 +1,7 @@
 #include "rere/main.h"
 
+#include <optional>
+
 #include "rere/screens/help_box.h"
 #include "rere/screens/show_topic.h"
 
@@ -7,8 +9,9 @@ namespace rere {
 
 using console::KeyText;
 
-KeyText reduceKey(const KeyText& key) { return key.substr(key.size() - 1); }
+namespace {
 
+// The topic, A to K in upper case, that a reduced key selects, if any.
 std::optional<char> topicLetter(char reducedKey) {
     // Exact byte comparisons, upper case then lower: no other folding.
     for (char letter = 'A'; letter <= 'K'; ++letter) {
@@ -16,6 +19,10 @@ std::optional<char> topicLetter(char reducedKey) {
     }
     return std::nullopt;
 }
+
+}  // namespace
+
+KeyText reduceKey(const KeyText& key) { return key.substr(key.size() - 1); }
 
 void exitHelp(console::TextConsole& console) { console.endProcess(0); }
 

@@ -1,8 +1,7 @@
-// The help viewer's main routine: draws the box and menu, then reads keys
-// and dispatches each one until ESC.
+// The help viewer's main routine and the steps of its key loop: it draws the
+// box and menu, then reduces each key and dispatches it until ESC ends the
+// run. The process entry (process_entry.cpp) runs it on the console.
 #pragma once
-
-#include <optional>
 
 #include "console/text_console.h"
 
@@ -15,9 +14,7 @@ void runHelp(console::TextConsole& console);
 // reduces to its scan code character.
 console::KeyText reduceKey(const console::KeyText& key);
 
-// The topic, A to K in upper case, that a reduced key selects, if any.
-std::optional<char> topicLetter(char reducedKey);
-
+// Ends the run with status 0, leaving the screen as it is.
 void exitHelp(console::TextConsole& console);
 
 }  // namespace rere

@@ -32,7 +32,7 @@ Wake ConsoleKeys::wait() {
     case WAIT_OBJECT_0:
         return readEvents();
     case WAIT_OBJECT_0 + 1:
-        takeCtrlC();
+        queueCtrlCKeys();
         return Wake::input;
     default:
         return fail();
@@ -45,7 +45,7 @@ Wake ConsoleKeys::fail() {
     return Wake::inputEnded;
 }
 
-void ConsoleKeys::takeCtrlC() {
+void ConsoleKeys::queueCtrlCKeys() {
     const int count = session_.takeCtrlC();
     if (ctrlCComesAsKey_) return;
     for (int i = 0; i < count; ++i) keys_.push_back(ctrlC);

@@ -25,7 +25,8 @@ public:
 
 private:
     Wake readEvents();
-    void takeCtrlC();
+    // A key for each Ctrl+C that came as a control event.
+    void queueCtrlCKeys();
     Wake fail();
 
     ConsoleSession& session_;

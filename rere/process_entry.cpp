@@ -1,4 +1,5 @@
-// The rere executable: the help viewer on the terminal it was started in.
+// The process entry of the rere executable: the command line, then the help
+// viewer on the console it was started on.
 #include <cstdio>
 #include <span>
 
