@@ -18,6 +18,7 @@
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/shows_fixture.h"
 #include "tests/e2e/vterm_screen.h"
+#include "tests/support/found_screen.h"
 #include "tests/support/typed_keys.h"
 
 namespace e2e {
@@ -77,7 +78,8 @@ class RereOnTerminal : public ::testing::Test {
 protected:
     // Prefills a screen of the launch's size, puts its cursor at `cursorRow`,
     // `cursorColumn` and starts rere on it.
-    void start(Launch launch = {}, int cursorRow = 3, int cursorColumn = 10) {
+    void start(Launch launch = {}, int cursorRow = rere::testing::defaultStart.row,
+               int cursorColumn = rere::testing::defaultStart.column) {
         session_.reset();
         screen_ = std::make_unique<VtermScreen>(launch.rows, launch.columns);
         prefillFoundScreen(*screen_, cursorRow, cursorColumn);

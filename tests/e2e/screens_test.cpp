@@ -1,38 +1,94 @@
-// What a user's screen shows: the start screen over what was there, the
-// pages and the keys that reach them, colours and glyphs.
+// What a user's screen shows: the scenarios every harness runs, with the
+// keys typed as xterm sends them; then what only a terminal on Unix shows
+// differently: how it answers the start-up queries, its colours, its
+// locale.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/e2e/rere_on_terminal.h"
+#include "tests/support/found_screen.h"
+#include "tests/support/scenarios.h"
+
+namespace rere::testing {
+
+// Beside the scenarios' namespace, where the test output's printer finds them.
+inline void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+inline void PrintTo(const InputScenario& scenario, std::ostream* out) { *out << scenario.shows; }
+
+}  // namespace rere::testing
 
 namespace e2e {
 namespace {
 
-TEST_F(RereOnTerminal, StartScreenDrawsPromptBoxAndMenuOverWhatWasThere) {
-    start();
-    ASSERT_TRUE(waitUntilShows("start"));
-    EXPECT_TRUE(showsFixture(screen(), "start"));
-    EXPECT_FALSE(screen().cursor().visible);
-    EXPECT_NE(session().modes(), session().modesAtStart()) << "the terminal is not in raw mode";
+using rere::testing::defaultStart;
+using rere::testing::InputScenario;
+using rere::testing::inputScenarios;
+using rere::testing::Scenario;
+using rere::testing::ScenarioStep;
+using rere::testing::typedScenarios;
+
+class TypedScenario : public RereOnTerminal, public ::testing::WithParamInterface<Scenario> {};
+
+// Until the end, rere holds the terminal raw with its cursor hidden.
+TEST_P(TypedScenario, ShowsEachScreenItLeadsTo) {
+    const Scenario& scenario = GetParam();
+    start({}, scenario.start.row, scenario.start.column);
+    for (std::size_t step = 0; step < scenario.steps.size(); ++step) {
+        const ScenarioStep& now = scenario.steps[step];
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + now.shows);
+        for (const std::string_view key : now.keys) session().type(typed::bytesOfKey(key));
+        if (step + 1 == scenario.steps.size() && scenario.endsWithCursorAt) {
+            EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+            EXPECT_TRUE(showsFixture(screen(), now.shows));
+            const console::Position cursor = *scenario.endsWithCursorAt;
+            EXPECT_EQ(screen().cursor(), (CursorState{cursor.row, cursor.column, true}));
+            continue;
+        }
+        ASSERT_TRUE(waitUntilShows(now.shows));
+        EXPECT_TRUE(showsFixture(screen(), now.shows));
+        EXPECT_FALSE(screen().cursor().visible);
+        EXPECT_NE(session().modes(), session().modesAtStart()) << "the terminal is not raw";
+        EXPECT_FALSE(session().ended());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, TypedScenario, ::testing::ValuesIn(typedScenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class KeysFromInput : public RereOnTerminal, public ::testing::WithParamInterface<InputScenario> {};
+
+TEST_P(KeysFromInput, AreDecodedLikeTypedOnesFromAPipe) {
+    std::string keys;
+    for (const std::string_view key : GetParam().keys) keys += typed::bytesOfKey(key);
+    start(withInput(Input::pipe, keys), defaultStart.row, defaultStart.column);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_TRUE(showsFixture(screen(), GetParam().shows));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, KeysFromInput, ::testing::ValuesIn(inputScenarios()),
+                         [](const ::testing::TestParamInfo<InputScenario>& info) {
+                             return std::string(info.param.shows);
+                         });
 
 // Started on the last row, the rows above it scroll up one line and the end
 // leaves the cursor where it started, whatever the terminal makes of the
 // other start-up queries: st reads the keyboard protocol's query as
 // "restore the saved cursor" and moves its cursor to the top left.
-TEST_F(RereOnTerminal, CursorOnLastRowScrollsRowsAboveItUpOneLine) {
+TEST_F(RereOnTerminal, CursorOnLastRowScrollsWhateverTheTerminalMakesOfTheOtherQueries) {
     struct Case {
         const char* name;
         bool answersKeyboardFlagsQuery;
         bool keyboardFlagsQueryMovesCursorHome;
     };
     const std::vector<Case> cases = {
-        {"without the keyboard protocol", false, false},
         {"with the keyboard protocol", true, false},
         {"in a terminal whose keyboard protocol query moves the cursor home", false, true},
     };
@@ -89,21 +145,10 @@ TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
     EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
 }
 
-TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
-    start();
-    ASSERT_TRUE(waitUntilShows("start"));
-    session().type("c");
-    ASSERT_TRUE(waitUntilShows("page_c"));
-    EXPECT_TRUE(showsFixture(screen(), "page_c"));
-
-    // Ctrl+C is a key like any other: it redraws the menu and ends nothing.
-    session().type(typed::ctrlC);
-    ASSERT_TRUE(waitUntilShows("start"));
-    EXPECT_TRUE(showsFixture(screen(), "start"));
-    EXPECT_FALSE(session().ended());
-}
-
-TEST_F(RereOnTerminal, WalkthroughStartsOnPgUpAndEscOnItsFirstPageGoesBackToTheMenu) {
+// Over a page, the walkthrough's first page is drawn as over the menu, its
+// label over a freshly drawn border with no trace of "SPACEBAR=MENU", but
+// for its 35-cell title: page C's yellow "2" stays in column 58.
+TEST_F(RereOnTerminal, WalkthroughOverAPageLeavesTheCellItsShortTitleDoesNotCover) {
     start();
     ASSERT_TRUE(waitUntilShows("start"));
     session().type("c");
@@ -111,53 +156,12 @@ TEST_F(RereOnTerminal, WalkthroughStartsOnPgUpAndEscOnItsFirstPageGoesBackToTheM
 
     session().type(typed::pageUp);
     ASSERT_TRUE(waitUntilTitle("TOPIC = HELP ON DOS..1"));
-    // As over the menu, the label over a freshly drawn border with no trace
-    // of "SPACEBAR=MENU", but for the 35-cell title: page C's yellow "2"
-    // stays in column 58.
     EXPECT_TRUE(showsFixture(screen(), "walkthrough_1", {.lastRow = 7}));
     EXPECT_TRUE(showsFixture(screen(), "walkthrough_1", {.firstRow = 9}));
     EXPECT_EQ(screen().text(8, 57, 58), " 2");
     EXPECT_EQ(screen().foregrounds(8, 57, 58), "ee");
-
-    session().type(typed::esc);
-    ASSERT_TRUE(waitUntilShows("start"));
-    EXPECT_TRUE(showsFixture(screen(), "start"));
-    EXPECT_FALSE(session().ended());
 }
 
-TEST_F(RereOnTerminal, WalkthroughTurnsPagesOnAnyKeyAndEscOnItsLastPageEnds) {
-    start();
-    ASSERT_TRUE(waitUntilShows("start"));
-    // A topic letter is just the next page here, and so is a cursor key.
-    const std::vector<std::pair<std::string_view, const char*>> pages = {
-        {"I", "walkthrough_1"},
-        {"a", "walkthrough_2"},
-        {typed::up, "walkthrough_3"},
-        {" ", "walkthrough_4"},
-    };
-    for (const auto& [key, page] : pages) {
-        SCOPED_TRACE(page);
-        session().type(key);
-        ASSERT_TRUE(waitUntilShows(page));
-        EXPECT_TRUE(showsFixture(screen(), page));
-    }
-
-    // Page 4 belongs to the main loop, where ESC ends the program.
-    session().type(typed::esc);
-    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-    EXPECT_TRUE(showsFixture(screen(), "walkthrough_4"));
-}
-
-TEST_F(RereOnTerminal, F7ShowsPageA) {
-    start();
-    ASSERT_TRUE(waitUntilShows("start"));
-    session().type(typed::f7);
-    ASSERT_TRUE(waitUntilShows("page_a"));
-    EXPECT_TRUE(showsFixture(screen(), "page_a"));
-}
-
-// Either name a terminal gives for 24-bit colour brings the VGA's exact
-// colours, which show as the same PC colours.
 TEST_F(RereOnTerminal, TrueColorTerminalShowsTheSamePcColours) {
     for (const char* colorTerm : {"truecolor", "24bit"}) {
         SCOPED_TRACE(std::string("COLORTERM=") + colorTerm);
@@ -203,24 +207,6 @@ TEST_F(RereOnTerminal, InstalledLocaleDecidesByItsCharacterSetNotItsName) {
     fs::remove_all(directory);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(showsFixture(screen(), "start"));
-}
-
-TEST_F(RereOnTerminal, KeysFromAPipeAreDecodedLikeTypedOnes) {
-    struct Case {
-        std::string keys;
-        const char* shows;
-    };
-    const std::vector<Case> cases = {
-        {"c", "page_c"},
-        {std::string(typed::f7), "page_a"},
-        {std::string(typed::pageUp) + std::string(typed::up), "walkthrough_2"},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.shows);
-        start(withInput(Input::pipe, test.keys));
-        EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-        EXPECT_TRUE(showsFixture(screen(), test.shows));
-    }
 }
 
 }  // namespace

@@ -24,4 +24,8 @@ inline bool inFoundColors(const console::Cell& cell) {
 // The 80x25 found screen as the program's cell model holds it.
 console::CellScreen foundScreen();
 
+// Where the cursor stands on the found screen when a test starts rere,
+// unless it says otherwise.
+inline constexpr console::Position defaultStart{3, 10};
+
 }  // namespace rere::testing

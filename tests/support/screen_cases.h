@@ -8,11 +8,9 @@
 
 #include "console/cell_screen.h"
 #include "console/text_console.h"
+#include "tests/support/found_screen.h"
 
 namespace rere::testing {
-
-// Where the cursor stands when a test starts rere, unless it says otherwise.
-inline constexpr console::Position defaultStart{3, 10};
 
 struct ScreenCase {
     const char* fixture;  // tests/screens/<fixture>.txt

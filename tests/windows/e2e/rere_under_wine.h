@@ -87,8 +87,8 @@ class RereUnderWine : public ::testing::Test {
 protected:
     // rere.exe on a console of the pane's size whose window shows the found
     // screen with the cursor at `row`, `column`.
-    void start(int row = 3, int column = 10, Input input = Input::console,
-               const std::string& keysFile = {}) {
+    void start(int row = testing::defaultStart.row, int column = testing::defaultStart.column,
+               Input input = Input::console, const std::string& keysFile = {}) {
         std::vector<std::string> command =
             underWine({fromEnvironment("RERE_OVER_FOUND_SCREEN"), std::to_string(row),
                        std::to_string(column), onDriveZ(fromEnvironment("RERE_EXE"))});
