@@ -228,19 +228,26 @@ public:
 
     void feed(std::string_view bytes, Clock::time_point now) {
         decoder_.feed(bytes, now);
-        bytesFed_ += bytes.size();
-        escapesFed_ += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\x1b'));
-        largestRead_ = std::max(largestRead_, bytes.size());
-        takeKeys();
+        took(bytes);
         if (const auto due = decoder_.deadline()) {
             require(*due > now && *due <= now + KeyDecoder::escapeTimeout,
                     "a deadline lies within the ESC time-out after a read");
             require(bytes.empty() || *due == now + KeyDecoder::escapeTimeout,
                     "what waits after a read waits a time-out from its last byte");
         }
-        const std::size_t held = __sanitizer_get_current_allocated_bytes() - baseline_;
-        require(held <= bytesHeldPerReadByte * largestRead_ + fixedAllowance,
-                "memory stays within a bound set by the longest read");
+    }
+
+    // Bytes that waited unread, perhaps past the deadline.
+    void feedLate(std::string_view bytes, Clock::time_point now) {
+        decoder_.feedLate(bytes, now);
+        took(bytes);
+    }
+
+    // The input has ended: everything waiting is decided.
+    void end() {
+        decoder_.endOfInput();
+        takeKeys();
+        require(!decoder_.deadline(), "nothing waits once the input has ended");
     }
 
     void expire(Clock::time_point now) {
@@ -258,6 +265,16 @@ public:
     const Outcome& outcome() const { return outcome_; }
 
 private:
+    void took(std::string_view bytes) {
+        bytesFed_ += bytes.size();
+        escapesFed_ += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\x1b'));
+        largestRead_ = std::max(largestRead_, bytes.size());
+        takeKeys();
+        const std::size_t held = __sanitizer_get_current_allocated_bytes() - baseline_;
+        require(held <= bytesHeldPerReadByte * largestRead_ + fixedAllowance,
+                "memory stays within a bound set by the longest read");
+    }
+
     void takeKeys() {
         for (KeyText key = decoder_.takeKey(); !key.empty(); key = decoder_.takeKey()) {
             require(outcome_.keys.size() < bytesFed_, "no more keys than bytes");
@@ -324,6 +341,20 @@ void checkTrickleDecodesAsOneRead(const FuzzInput& input, const Run& whole) {
     trickle.settle(now);
     require(trickle.outcome() == whole.outcome(),
             "bytes that each come within the time-out decode as one read");
+}
+
+// Reads that waited unread while the console was busy, however long, decode
+// as if they had come in time; the end of the input decides what is left as
+// a long silence does.
+void checkLateReadsAndTheEndDecodeAsOneRead(const FuzzInput& input, const Run& whole) {
+    Run late(input, input.body.size());
+    Clock::time_point now = start;
+    forEachRead(input, input.body, start, [&](std::string_view read, Clock::time_point) {
+        now += 2 * longAfter;
+        late.feedLate(read, now);
+    });
+    late.end();
+    require(late.outcome() == whole.outcome(), "reads taken late decode as reads in time");
 }
 
 void checkTimeMattersOnlyAtDeadlines(const FuzzInput& input) {
@@ -447,6 +478,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkSplitsDoNotMatter(*input, whole);
     checkTrickleDecodesAsOneRead(*input, whole);
+    checkLateReadsAndTheEndDecodeAsOneRead(*input, whole);
     checkTimeMattersOnlyAtDeadlines(*input);
     checkAnswersAreNoKeys(*input);
     checkWithdrawnQueryAwaitsNothing(*input, whole);
