@@ -1,63 +1,107 @@
 #include "rere/command_line.h"
 
+#include <optional>
 #include <utility>
+
+#include "rere/main.h"
+#include "rere/screens/show_topic.h"
 
 namespace rere {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: rere [--help | --version]\n"
+    "Usage: rere [--print] [TOPIC [PAGE]]\n"
+    "       rere --help | --version\n"
+    "Draw the help screen of the KESTRO BAY menu shell over the terminal: a red\n"
+    "box with a menu of eleven topics, A to K.\n"
     "\n"
-    "rere draws the help screen of the KESTRO BAY menu shell over whatever the\n"
-    "terminal shows: a red box with a menu of eleven topics, A to K.\n"
+    "  TOPIC           A to K: open the help at that topic, as if typed at the menu\n"
+    "  PAGE            a page of topic I, the DOS examples: 1 to 4 (rere I 3)\n"
+    "      --print     write that screen as plain text to standard output and exit,\n"
+    "                  with no terminal needed and no key read\n"
+    "  -h, --help, /?  show this text and exit\n"
+    "      --version   show the version and exit\n"
     "\n"
     "Keys:\n"
-    "  A to K     show that topic (I: four pages of DOS examples, K: the credits)\n"
-    "  F7 to F10  topics A to D\n"
-    "  Home, Up   topics G and H\n"
-    "  PgUp       the DOS examples (I)\n"
-    "  Left       the credits (K)\n"
-    "  space      back to the menu, as any other key (in the DOS examples: the\n"
-    "             next page)\n"
-    "  ESC        end rere, leaving the box on screen (on pages 1 to 3 of the\n"
-    "             DOS examples: back to the menu)\n"
-    "  Alt+]      end rere as ESC does (on pages 1 to 3 of the DOS examples: the\n"
-    "             next page)\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     show this text and exit\n"
-    "      --version  show the version and exit\n"
-    "\n"
+    "  A to K               that topic (I: the DOS examples, K: the credits)\n"
+    "  F7 to F10            topics A to D\n"
+    "  Ctrl+F4 to Ctrl+F10  topics A to G\n"
+    "  Alt+F1 to Alt+F4     topics H to K\n"
+    "  Home, Up             topics G and H\n"
+    "  PgUp, Left           the DOS examples (I), the credits (K)\n"
+    "  ESC                  end rere, leaving the box on screen (on pages 1 to 3 of\n"
+    "                       the DOS examples: back to the menu)\n"
+    "  Alt+]                as ESC (on pages 1 to 3 of the DOS examples: next page)\n"
+    "  any other key        the menu again (in the DOS examples: the next page)\n"
     "rere needs a terminal of at least 59 columns and 22 rows; see rere(1).\n";
 
 constexpr std::string_view version = "rere " RERE_VERSION "\n";
 
-CommandLine refusal(std::string_view what, std::string_view argument) {
+// Any key but ESC turns a page of the DOS examples; the space bar is the
+// one their last page names.
+const console::KeyText nextPage = " ";
+
+CommandLine refusal(std::string_view line) {
     std::string complaint = "rere: ";
-    complaint.append(what).append(" '").append(argument).append("'\n");
+    complaint.append(line).append("\n");
     complaint.append("Try 'rere --help'.\n");
-    return {CommandLine::Action::refuse, std::move(complaint)};
+    return {CommandLine::Action::refuse, {}, std::move(complaint)};
+}
+
+CommandLine refusal(std::string_view what, std::string_view argument) {
+    std::string line(what);
+    line.append(" '").append(argument).append("'");
+    return refusal(line);
+}
+
+// The page number, 1 to `pages`, as digits alone.
+int pageNumber(std::string_view word, int pages) {
+    if (word.size() != 1 || word[0] < '1' || word[0] > '9') return 0;
+    const int page = word[0] - '0';
+    return page <= pages ? page : 0;
 }
 
 }  // namespace
 
 CommandLine readCommandLine(std::span<const char* const> arguments) {
+    CommandLine read;
     bool optionsEnded = false;
+    std::optional<char> topic;
+    bool pageGiven = false;
     for (const std::string_view argument : arguments) {
-        if (optionsEnded) return refusal("unexpected argument", argument);
-        if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            return {CommandLine::Action::showHelp, {}};
-        } else if (argument == "--version") {
-            return {CommandLine::Action::showVersion, {}};
-        } else if (argument.size() > 1 && argument.starts_with('-')) {
-            return refusal("unknown option", argument);
+        if (!optionsEnded) {
+            if (argument == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (argument == "--help" || argument == "-h" || argument == "/?") {
+                return {CommandLine::Action::showHelp, {}, {}};
+            }
+            if (argument == "--version") return {CommandLine::Action::showVersion, {}, {}};
+            if (argument == "--print") {
+                read.action = CommandLine::Action::print;
+                continue;
+            }
+            if (argument.size() > 1 && argument.starts_with('-')) {
+                return refusal("unknown option", argument);
+            }
+        }
+        if (!topic) {
+            topic = argument.size() == 1 ? topicLetter(argument[0]) : std::nullopt;
+            if (!topic) return refusal("unknown topic", argument);
+            read.typedAhead.emplace_back(argument);
+        } else if (!pageGiven) {
+            const int page = pageNumber(argument, pageCount(*topic));
+            if (page == 0) {
+                return refusal(std::string("topic ") + *topic + " has no page", argument);
+            }
+            read.typedAhead.insert(read.typedAhead.end(), page - 1, nextPage);
+            pageGiven = true;
         } else {
             return refusal("unexpected argument", argument);
         }
     }
-    return {};
+    return read;
 }
 
 std::string_view usageText() { return usage; }

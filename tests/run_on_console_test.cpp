@@ -43,7 +43,7 @@ ChildRun runInChild(void (*program)(TextConsole&), bool outputOnAFullDisk) {
         ::dup2(outputOnAFullDisk ? full : output[1], STDOUT_FILENO);
         ::dup2(errors[1], STDERR_FILENO);
         ::setenv("TERM", "xterm", 1);
-        ::_exit(runOnConsole(program, {.columns = 59, .rows = 22}));
+        ::_exit(runOnConsole(program, {.needed = {.columns = 59, .rows = 22}}));
     }
     ::close(output[1]);
     ::close(errors[1]);

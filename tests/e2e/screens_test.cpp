@@ -103,6 +103,29 @@ TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
     EXPECT_FALSE(session().ended());
 }
 
+// A topic on the command line opens the help there, as if its letter had
+// been typed at the menu: the keys after it act as they act on that page.
+TEST_F(RereOnTerminal, TopicOnTheCommandLineOpensTheHelpAtItsPage) {
+    Launch launch;
+    launch.arguments = {"c"};
+    start(launch);
+    ASSERT_TRUE(waitUntilShows("page_c"));
+    EXPECT_TRUE(showsFixture(screen(), "page_c"));
+    session().type(" ");
+    ASSERT_TRUE(waitUntilShows("start"));
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+
+    // On page 3 of the DOS examples, ESC leads back to the menu.
+    launch.arguments = {"I", "3"};
+    start(launch);
+    ASSERT_TRUE(waitUntilShows("walkthrough_3"));
+    EXPECT_TRUE(showsFixture(screen(), "walkthrough_3"));
+    session().type(typed::esc);
+    ASSERT_TRUE(waitUntilShows("start"));
+    EXPECT_FALSE(session().ended());
+}
+
 TEST_F(RereOnTerminal, WalkthroughStartsOnPgUpAndEscOnItsFirstPageGoesBackToTheMenu) {
     start();
     ASSERT_TRUE(waitUntilShows("start"));

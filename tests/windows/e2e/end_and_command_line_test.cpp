@@ -39,7 +39,8 @@ TEST_F(RereUnderWine, EscEndsWithStatusZeroAndTheCursorWhereThePromptCoversNothi
 TEST(RereExeStarting, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
     const Finished help = runCommand(rereUnderWine({"--help"}));
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(withLineFeedsOnly(help.output).starts_with("Usage: rere [--help | --version]\n"))
+    EXPECT_TRUE(
+        withLineFeedsOnly(help.output).starts_with("Usage: rere [--print] [TOPIC [PAGE]]\n"))
         << help.output;
     const Finished version = runCommand(rereUnderWine({"--version"}));
     EXPECT_EQ(version.status, 0);

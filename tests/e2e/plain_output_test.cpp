@@ -1,0 +1,162 @@
+// Output that is no terminal: the screen as plain text (--print).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/code_page_437.h"
+#include "console/utf8.h"
+#include "tests/e2e/rere_on_terminal.h"
+#include "tests/support/found_screen.h"
+#include "tests/support/screen_fixture.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory of the test's own, removed with it.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string name = (fs::temp_directory_path() / "rere-e2e-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "cannot make " << name;
+        path_ = name;
+    }
+    ~TemporaryDirectory() { fs::remove_all(path_); }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    fs::path operator/(const char* name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a fixture's screen reads as when drawn over a blank screen: every
+// cell the program left alone is a blank, the glyphs are UTF-8 or their
+// stand-ins, and each row ends with its last cell that is no blank.
+std::string plainTextOf(std::string_view fixture, Glyphs glyphs) {
+    const console::CellScreen screen = rere::testing::loadScreen(fixture);
+    std::string text;
+    for (int row = 1; row <= console::screenRows; ++row) {
+        std::string line;
+        for (int column = 1; column <= console::screenColumns; ++column) {
+            const console::Cell& cell = screen.at(row, column);
+            if (rere::testing::inFoundColors(cell)) {
+                line += ' ';
+            } else if (glyphs == Glyphs::unicode) {
+                console::appendUtf8(line, console::codePage437Glyph(cell.glyph));
+            } else {
+                line += console::asciiStandIn(cell.glyph);
+            }
+        }
+        text += line.substr(0, line.find_last_not_of(' ') + 1) + '\n';
+    }
+    return text;
+}
+
+class RerePrinting : public RereOnTerminal {
+protected:
+    // `rere --print ARGUMENTS` started on the terminal with standard output
+    // in a file; its status, and what it wrote there.
+    std::pair<std::optional<int>, std::string> print(std::vector<std::string> arguments,
+                                                     Launch launch = {}) {
+        const fs::path output = directory_ / "output";
+        std::ofstream{output};
+        arguments.insert(arguments.begin(), "--print");
+        launch.arguments = std::move(arguments);
+        launch.redirections.push_back({1, output.string(), O_WRONLY | O_TRUNC});
+        start(std::move(launch));
+        before_ = screen().snapshot();
+        // A run that waited for a key would not end here.
+        const std::optional<int> status = session().waitForEnd();
+        return {status, readFile(output)};
+    }
+
+    // Nothing was written to the terminal or set on it.
+    void expectTerminalUntouched() {
+        EXPECT_EQ(session().bytesWritten(), 0u);
+        EXPECT_EQ(differences(before_, screen().snapshot(), 80), "");
+        EXPECT_EQ(session().modes(), session().modesAtStart());
+    }
+
+private:
+    TemporaryDirectory directory_;
+    std::vector<Cell> before_;
+};
+
+TEST_F(RerePrinting, EveryScreenAsTheTopicAndPageLeadThereInPlainText) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* fixture;
+    };
+    const std::vector<Case> cases = {
+        {{}, "start"},
+        {{"a"}, "page_a"},
+        {{"B"}, "page_b"},
+        {{"c"}, "page_c"},
+        {{"d"}, "page_d"},
+        {{"e"}, "page_e"},
+        {{"f"}, "page_f"},
+        {{"g"}, "page_g"},
+        {{"h"}, "page_h"},
+        {{"I"}, "walkthrough_1"},
+        {{"I", "2"}, "walkthrough_2"},
+        {{"i", "3"}, "walkthrough_3"},
+        {{"I", "4"}, "walkthrough_4"},
+        {{"j"}, "page_j"},
+        {{"K"}, "credits"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.fixture);
+        const auto [status, output] = print(test.arguments);
+        EXPECT_TRUE(exitedWith(status, 0));
+        EXPECT_EQ(output, plainTextOf(test.fixture, Glyphs::unicode));
+        EXPECT_EQ(session().errorOutput(), "");
+        expectTerminalUntouched();
+    }
+}
+
+TEST_F(RerePrinting, LocaleWithoutUtf8GetsTheAsciiStandIns) {
+    Launch launch;
+    launch.environment = {"TERM=xterm", "LC_ALL=C", "PATH=/usr/bin:/bin"};
+    const auto [status, output] = print({"c"}, launch);
+    EXPECT_TRUE(exitedWith(status, 0));
+    EXPECT_EQ(output, plainTextOf("page_c", Glyphs::asciiStandIns));
+}
+
+// Neither a terminal that can place the cursor nor standard input is
+// needed; standard output that takes nothing is a failure, named.
+TEST_F(RerePrinting, NeedsNoTerminalButAnOutputThatTakesTheText) {
+    Launch noTerminal;
+    noTerminal.environment = {"TERM=dumb", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+    noTerminal.closedDescriptors = {0};
+    const auto [status, output] = print({"I", "2"}, noTerminal);
+    EXPECT_TRUE(exitedWith(status, 0));
+    EXPECT_EQ(output, plainTextOf("walkthrough_2", Glyphs::unicode));
+
+    Launch fullDisk;
+    fullDisk.arguments = {"--print"};
+    fullDisk.redirections = {{1, "/dev/full", O_WRONLY}};
+    start(fullDisk);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 1));
+    EXPECT_EQ(session().errorOutput(),
+              "rere: cannot write to standard output: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace e2e
