@@ -2,6 +2,7 @@
 // the session and the console, and the end; or the screen as plain text.
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,6 +107,14 @@ int printAsPlainText(void (*program)(TextConsole&), const RunOptions& options) {
     return 0;
 }
 
+// A reader that went away ends rere as it ends a program that never set
+// SIGPIPE aside: quietly, by that signal, the terminal put back first. The
+// signal's action is the parent's again by now; where that ignores it
+// too, the failure is named like any other.
+void endAsABrokenPipeDoes(const tty::Failure& failure) {
+    if (failure.kind == tty::FailureKind::cannotWrite && failure.error == EPIPE) ::raise(SIGPIPE);
+}
+
 }  // namespace
 
 int runOnConsole(void (*program)(TextConsole&), const RunOptions& options) {
@@ -113,6 +122,7 @@ int runOnConsole(void (*program)(TextConsole&), const RunOptions& options) {
         if (options.asPlainText) return printAsPlainText(program, options);
         return runOnTerminal(program, options);
     } catch (const tty::Failure& failure) {
+        endAsABrokenPipeDoes(failure);
         tty::tellStandardError(tty::message(failure));
         return 1;
     }

@@ -1,6 +1,12 @@
-// Output that is no terminal: the screen as plain text (--print).
+// Output that is no terminal: the screen as plain text (--print), and a
+// standard output whose reader has gone, as at the end of `| head`.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -156,6 +162,84 @@ TEST_F(RerePrinting, NeedsNoTerminalButAnOutputThatTakesTheText) {
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 1));
     EXPECT_EQ(session().errorOutput(),
               "rere: cannot write to standard output: No space left on device\n");
+}
+
+// rere with standard output to a pipe that nobody reads any more, from the
+// first byte on: its status and what it said on standard error.
+struct EndedRun {
+    int status = 0;
+    std::string errors;
+};
+
+EndedRun runIntoAPipeWithNoReader(const std::vector<std::string>& arguments) {
+    int output[2];
+    int errors[2];
+    EXPECT_EQ(::pipe(output), 0);
+    EXPECT_EQ(::pipe(errors), 0);
+    ::close(output[0]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(errors[1], STDERR_FILENO);
+        ::close(errors[0]);
+        const int input = ::open("/dev/null", O_RDONLY);
+        ::dup2(input, STDIN_FILENO);
+        ::signal(SIGPIPE, SIG_DFL);
+        std::vector<char*> argv{const_cast<char*>(RERE_BINARY)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(RERE_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    ::close(errors[1]);
+    EndedRun run;
+    char buffer[256];
+    ssize_t count;
+    while ((count = ::read(errors[0], buffer, sizeof buffer)) > 0) {
+        run.errors.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(errors[0]);
+    EXPECT_EQ(::waitpid(child, &run.status, 0), child);
+    return run;
+}
+
+// As `rere --help | head -c 1` or `rere --print c | head -c 10`: the reader
+// went away, and rere ends as a Unix filter does, quietly by SIGPIPE.
+TEST(RereIntoAPipe, WhoseReaderWentAwayEndsQuietlyBySigpipe) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--print", "c"}}) {
+        SCOPED_TRACE(arguments.front());
+        const EndedRun run = runIntoAPipeWithNoReader(arguments);
+        EXPECT_TRUE(endedBy(run.status, SIGPIPE)) << "wait status " << run.status;
+        EXPECT_EQ(run.errors, "");
+    }
+}
+
+// As `rere | head -c 10` typed at a shell: rere takes the terminal its keys
+// come from, and a frame that finds the reader gone ends it by SIGPIPE,
+// quietly, with the terminal's modes put back first.
+TEST_F(RereOnTerminal, OutputWhoseReaderWentAwayPutsTheTerminalBackBeforeSigpipe) {
+    TemporaryDirectory directory;
+    const fs::path fifo = directory / "output";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Launch launch;
+    launch.redirections = {{1, fifo.string(), O_WRONLY}};
+    start(std::move(launch));
+    // Opened after the start, so that no process of the session holds a
+    // reader; rere's open waits for this one.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    pollfd firstFrame{reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&firstFrame, 1, 5000), 1) << "no frame";
+    EXPECT_NE(session().modes(), session().modesAtStart()) << "the terminal is not in raw mode";
+    ::close(reader);
+
+    session().type("c");
+    EXPECT_TRUE(endedBy(session().waitForEnd(), SIGPIPE));
+    EXPECT_EQ(session().errorOutput(), "");
+    EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
 }  // namespace
