@@ -16,10 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/code_page_437.h"
-#include "console/utf8.h"
 #include "tests/e2e/rere_on_terminal.h"
-#include "tests/support/found_screen.h"
+#include "tests/support/plain_text.h"
 #include "tests/support/screen_fixture.h"
 
 namespace e2e {
@@ -52,27 +50,9 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-// What a fixture's screen reads as when drawn over a blank screen: every
-// cell the program left alone is a blank, the glyphs are UTF-8 or their
-// stand-ins, and each row ends with its last cell that is no blank.
 std::string plainTextOf(std::string_view fixture, Glyphs glyphs) {
-    const console::CellScreen screen = rere::testing::loadScreen(fixture);
-    std::string text;
-    for (int row = 1; row <= console::screenRows; ++row) {
-        std::string line;
-        for (int column = 1; column <= console::screenColumns; ++column) {
-            const console::Cell& cell = screen.at(row, column);
-            if (rere::testing::inFoundColors(cell)) {
-                line += ' ';
-            } else if (glyphs == Glyphs::unicode) {
-                console::appendUtf8(line, console::codePage437Glyph(cell.glyph));
-            } else {
-                line += console::asciiStandIn(cell.glyph);
-            }
-        }
-        text += line.substr(0, line.find_last_not_of(' ') + 1) + '\n';
-    }
-    return text;
+    return rere::testing::plainTextOf(rere::testing::loadScreen(fixture),
+                                      glyphs == Glyphs::unicode);
 }
 
 class RerePrinting : public RereOnTerminal {
