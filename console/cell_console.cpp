@@ -13,8 +13,7 @@ public:
     using TextConsole::locate;
     using TextConsole::setColor;
 
-    TypedAhead(TextConsole& console, std::span<const KeyText> keys)
-        : console_(console), keys_(keys) {}
+    TypedAhead(TextConsole& console, std::string_view keys) : console_(console), keys_(keys) {}
 
     void setColor(std::optional<CellColor> foreground, std::optional<CellColor> background,
                   std::optional<CellColor> border) override {
@@ -28,7 +27,7 @@ public:
     }
     void printSpaces(int count) override { console_.printSpaces(count); }
     KeyText pollKey() override {
-        if (next_ < keys_.size()) return keys_[next_++];
+        if (next_ < keys_.size()) return KeyText(1, keys_[next_++]);
         return console_.pollKey();
     }
     // Only called once a poll came back empty: the typed keys are gone.
@@ -37,7 +36,7 @@ public:
 
 private:
     TextConsole& console_;
-    std::span<const KeyText> keys_;
+    std::string_view keys_;
     std::size_t next_ = 0;
 };
 
@@ -48,8 +47,7 @@ Position endPositionBelow(int lastDrawnRow, std::optional<Position> start) {
     return {lastDrawnRow + 1, 1};
 }
 
-int runToTheEnd(void (*program)(TextConsole&), CellConsole& console,
-                std::span<const KeyText> typedAhead) {
+int runToTheEnd(void (*program)(TextConsole&), CellConsole& console, std::string_view typedAhead) {
     try {
         TypedAhead seen(console, typedAhead);
         program(seen);

@@ -18,7 +18,7 @@ std::string screenText(const CellScreen& screen, bool utf8) {
     return text;
 }
 
-std::string textAfterKeys(void (*program)(TextConsole&), std::span<const KeyText> keys, bool utf8) {
+std::string textAfterKeys(void (*program)(TextConsole&), std::string_view keys, bool utf8) {
     MemoryConsole console;
     runToTheEnd(program, console, keys);
     return screenText(console.screen(), utf8);

@@ -2,7 +2,6 @@
 // pipe, a file, a paste or a screen reader.
 #pragma once
 
-#include <span>
 #include <string>
 
 #include "console/cell_screen.h"
@@ -15,8 +14,9 @@ namespace console {
 // a line feed: no colour, no cursor, no control character.
 std::string screenText(const CellScreen& screen, bool utf8);
 
-// The screen `program` leaves over a blank screen once `keys` are typed,
-// with no key after them, as screenText gives it.
-std::string textAfterKeys(void (*program)(TextConsole&), std::span<const KeyText> keys, bool utf8);
+// The screen `program` leaves over a blank screen once `keys` are typed
+// (ordinary keys, one per byte), with no key after them, as screenText
+// gives it.
+std::string textAfterKeys(void (*program)(TextConsole&), std::string_view keys, bool utf8);
 
 }  // namespace console

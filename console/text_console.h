@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -110,9 +109,9 @@ constexpr bool fits(ScreenSize size, ScreenSize needed) {
 struct RunOptions {
     // The part of the screen the program draws in.
     ScreenSize needed{};
-    // Keys that come first, as if typed before the start, ahead of any the
-    // console reads.
-    std::span<const KeyText> typedAhead{};
+    // Ordinary keys that come first, one per byte, as if typed before the
+    // start: ahead of any the console reads.
+    std::string_view typedAhead{};
     // No console at all: the program runs over a blank screen on the typed
     // ahead keys alone, and the screen it leaves goes to standard output as
     // plain text, its glyphs as the locale's character set allows. Nothing

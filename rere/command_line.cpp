@@ -39,19 +39,13 @@ constexpr std::string_view version = "rere " RERE_VERSION "\n";
 
 // Any key but ESC turns a page of the DOS examples; the space bar is the
 // one their last page names.
-const console::KeyText nextPage = " ";
-
-CommandLine refusal(std::string_view line) {
-    std::string complaint = "rere: ";
-    complaint.append(line).append("\n");
-    complaint.append("Try 'rere --help'.\n");
-    return {CommandLine::Action::refuse, {}, std::move(complaint)};
-}
+constexpr char nextPage = ' ';
 
 CommandLine refusal(std::string_view what, std::string_view argument) {
-    std::string line(what);
-    line.append(" '").append(argument).append("'");
-    return refusal(line);
+    std::string complaint = "rere: ";
+    complaint.append(what).append(" '").append(argument).append("'\n");
+    complaint.append("Try 'rere --help'.\n");
+    return {CommandLine::Action::refuse, {}, std::move(complaint)};
 }
 
 // The page number, 1 to `pages`, as digits alone.
@@ -61,44 +55,56 @@ int pageNumber(std::string_view word, int pages) {
     return page <= pages ? page : 0;
 }
 
+bool isOption(std::string_view argument) {
+    return argument == "/?" || (argument.size() > 1 && argument.starts_with('-'));
+}
+
+// The words that are no option, in order: the topic, then its page.
+class Destination {
+public:
+    // Adds the keys that `word` stands for to `keys`; a refusal when it is
+    // neither the topic nor its page.
+    std::optional<CommandLine> take(std::string_view word, std::string& keys) {
+        if (!topic_) {
+            topic_ = word.size() == 1 ? topicLetter(word[0]) : std::nullopt;
+            if (!topic_) return refusal("unknown topic", word);
+            keys.push_back(word[0]);
+            return std::nullopt;
+        }
+        if (pageGiven_) return refusal("unexpected argument", word);
+        const int page = pageNumber(word, pageCount(*topic_));
+        if (page == 0) return refusal(std::string("topic ") + *topic_ + " has no page", word);
+        keys.append(page - 1, nextPage);
+        pageGiven_ = true;
+        return std::nullopt;
+    }
+
+private:
+    std::optional<char> topic_;
+    bool pageGiven_ = false;
+};
+
 }  // namespace
 
 CommandLine readCommandLine(std::span<const char* const> arguments) {
     CommandLine read;
+    Destination destination;
     bool optionsEnded = false;
-    std::optional<char> topic;
-    bool pageGiven = false;
     for (const std::string_view argument : arguments) {
-        if (!optionsEnded) {
-            if (argument == "--") {
-                optionsEnded = true;
-                continue;
+        if (optionsEnded || !isOption(argument)) {
+            if (std::optional<CommandLine> refused = destination.take(argument, read.typedAhead)) {
+                return *refused;
             }
-            if (argument == "--help" || argument == "-h" || argument == "/?") {
-                return {CommandLine::Action::showHelp, {}, {}};
-            }
-            if (argument == "--version") return {CommandLine::Action::showVersion, {}, {}};
-            if (argument == "--print") {
-                read.action = CommandLine::Action::print;
-                continue;
-            }
-            if (argument.size() > 1 && argument.starts_with('-')) {
-                return refusal("unknown option", argument);
-            }
-        }
-        if (!topic) {
-            topic = argument.size() == 1 ? topicLetter(argument[0]) : std::nullopt;
-            if (!topic) return refusal("unknown topic", argument);
-            read.typedAhead.emplace_back(argument);
-        } else if (!pageGiven) {
-            const int page = pageNumber(argument, pageCount(*topic));
-            if (page == 0) {
-                return refusal(std::string("topic ") + *topic + " has no page", argument);
-            }
-            read.typedAhead.insert(read.typedAhead.end(), page - 1, nextPage);
-            pageGiven = true;
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h" || argument == "/?") {
+            return {CommandLine::Action::showHelp, {}, {}};
+        } else if (argument == "--version") {
+            return {CommandLine::Action::showVersion, {}, {}};
+        } else if (argument == "--print") {
+            read.action = CommandLine::Action::print;
         } else {
-            return refusal("unexpected argument", argument);
+            return refusal("unknown option", argument);
         }
     }
     return read;

@@ -7,9 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "console/text_console.h"
 
 namespace rere {
 
@@ -18,8 +15,9 @@ struct CommandLine {
 
     Action action = Action::run;
     // For run and print: the keys that lead from the menu to the topic and
-    // page asked for, as if typed at the start; none for the menu itself.
-    std::vector<console::KeyText> typedAhead;
+    // page asked for, one per byte, as if typed at the start; none for the
+    // menu itself.
+    std::string typedAhead;
     // For refuse: what goes to standard error, naming the bad argument.
     std::string complaint;
 };

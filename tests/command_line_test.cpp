@@ -9,12 +9,11 @@ namespace rere {
 namespace {
 
 using Action = CommandLine::Action;
-using Keys = std::vector<console::KeyText>;
 
 struct Case {
     std::vector<const char*> arguments;
     Action action;
-    Keys typedAhead = {};
+    std::string typedAhead = {};
     std::string complaint = {};
 };
 
@@ -62,20 +61,20 @@ TEST(CommandLine, FirstArgumentThatDecidesWins) {
 // the DOS examples is one more key, which turns the page.
 TEST(CommandLine, TopicAndPageAreTheKeysThatLeadThere) {
     expectRead({
-        {{"c"}, Action::run, {"c"}},
-        {{"I"}, Action::run, {"I"}},
-        {{"K"}, Action::run, {"K"}},
-        {{"a", "1"}, Action::run, {"a"}},
-        {{"I", "1"}, Action::run, {"I"}},
-        {{"i", "3"}, Action::run, {"i", " ", " "}},
-        {{"I", "4"}, Action::run, {"I", " ", " ", " "}},
+        {{"c"}, Action::run, "c"},
+        {{"I"}, Action::run, "I"},
+        {{"K"}, Action::run, "K"},
+        {{"a", "1"}, Action::run, "a"},
+        {{"I", "1"}, Action::run, "I"},
+        {{"i", "3"}, Action::run, "i  "},
+        {{"I", "4"}, Action::run, "I   "},
         {{"--print"}, Action::print},
-        {{"--print", "c"}, Action::print, {"c"}},
-        {{"c", "--print"}, Action::print, {"c"}},
-        {{"--print", "I", "2"}, Action::print, {"I", " "}},
-        {{"--print", "--print", "K"}, Action::print, {"K"}},
-        {{"--", "c"}, Action::run, {"c"}},
-        {{"--print", "--", "I", "2"}, Action::print, {"I", " "}},
+        {{"--print", "c"}, Action::print, "c"},
+        {{"c", "--print"}, Action::print, "c"},
+        {{"--print", "I", "2"}, Action::print, "I "},
+        {{"--print", "--print", "K"}, Action::print, "K"},
+        {{"--", "c"}, Action::run, "c"},
+        {{"--print", "--", "I", "2"}, Action::print, "I "},
     });
 }
 

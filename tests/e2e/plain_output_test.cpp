@@ -62,7 +62,7 @@ protected:
     std::pair<std::optional<int>, std::string> print(std::vector<std::string> arguments,
                                                      Launch launch = {}) {
         const fs::path output = directory_ / "output";
-        std::ofstream{output};
+        const std::ofstream created(output);
         arguments.insert(arguments.begin(), "--print");
         launch.arguments = std::move(arguments);
         launch.redirections.push_back({1, output.string(), O_WRONLY | O_TRUNC});
