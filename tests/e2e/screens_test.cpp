@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,16 @@ TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
     ASSERT_TRUE(waitUntilShows("start"));
     EXPECT_TRUE(showsFixture(screen(), "start"));
     EXPECT_FALSE(session().ended());
+
+    // So are the other keys a terminal would turn into signals.
+    for (const std::string_view key : {typed::ctrlBackslash, typed::ctrlZ}) {
+        session().type("c");
+        ASSERT_TRUE(waitUntilShows("page_c"));
+        session().type(key);
+        ASSERT_TRUE(waitUntilShows("start"));
+        EXPECT_FALSE(session().ended());
+        EXPECT_FALSE(session().stopped());
+    }
 }
 
 // A topic on the command line opens the help there, as if its letter had
