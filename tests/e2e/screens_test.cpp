@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,39 @@ TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
     session().type(typed::ctrlC);
     ASSERT_TRUE(waitUntilShows("start"));
     EXPECT_TRUE(showsFixture(screen(), "start"));
+    EXPECT_FALSE(session().ended());
+
+    // So are the other keys a terminal would turn into signals.
+    for (const std::string_view key : {typed::ctrlBackslash, typed::ctrlZ}) {
+        session().type("c");
+        ASSERT_TRUE(waitUntilShows("page_c"));
+        session().type(key);
+        ASSERT_TRUE(waitUntilShows("start"));
+        EXPECT_FALSE(session().ended());
+        EXPECT_FALSE(session().stopped());
+    }
+}
+
+// A topic on the command line opens the help there, as if its letter had
+// been typed at the menu: the keys after it act as they act on that page.
+TEST_F(RereOnTerminal, TopicOnTheCommandLineOpensTheHelpAtItsPage) {
+    Launch launch;
+    launch.arguments = {"c"};
+    start(launch);
+    ASSERT_TRUE(waitUntilShows("page_c"));
+    EXPECT_TRUE(showsFixture(screen(), "page_c"));
+    session().type(" ");
+    ASSERT_TRUE(waitUntilShows("start"));
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+
+    // On page 3 of the DOS examples, ESC leads back to the menu.
+    launch.arguments = {"I", "3"};
+    start(launch);
+    ASSERT_TRUE(waitUntilShows("walkthrough_3"));
+    EXPECT_TRUE(showsFixture(screen(), "walkthrough_3"));
+    session().type(typed::esc);
+    ASSERT_TRUE(waitUntilShows("start"));
     EXPECT_FALSE(session().ended());
 }
 
