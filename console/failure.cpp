@@ -10,9 +10,9 @@ std::string sizeText(ScreenSize size) {
     return std::to_string(size.columns) + "x" + std::to_string(size.rows);
 }
 
-std::string reason(const Failure& failure, const ConsoleProgram& program) {
-    const std::string needs = "; " + std::string(program.drawing) + " needs at least " +
-                              sizeText(program.area.minimumWindow);
+std::string reason(const Failure& failure, const RunOptions& options) {
+    const std::string needs = "; " + std::string(options.drawing) + " needs at least " +
+                              sizeText(options.area.minimumWindow);
     switch (failure.kind) {
     case FailureKind::inputClosed:
         return "standard input is closed";
@@ -53,8 +53,8 @@ std::string reason(const Failure& failure, const ConsoleProgram& program) {
 
 }  // namespace
 
-std::string message(const Failure& failure, const ConsoleProgram& program) {
-    std::string line = std::string(program.name) + ": " + reason(failure, program);
+std::string message(const Failure& failure, const RunOptions& options) {
+    std::string line = std::string(options.name) + ": " + reason(failure, options);
     if (failure.error != 0) {
         line += ": ";
         line += std::strerror(failure.error);
@@ -62,8 +62,8 @@ std::string message(const Failure& failure, const ConsoleProgram& program) {
     return line + "\n";
 }
 
-int reportFailure(const Failure& failure, const ConsoleProgram& program) {
-    std::fputs(message(failure, program).c_str(), stderr);
+int reportFailure(const Failure& failure, const RunOptions& options) {
+    std::fputs(message(failure, options).c_str(), stderr);
     return 1;
 }
 

@@ -44,10 +44,10 @@ struct Failure {
 // The line that says why: the program's name first, what it draws for a
 // window too small to hold it, the cause where a call failed, a line end
 // last.
-std::string message(const Failure& failure, const ConsoleProgram& program);
+std::string message(const Failure& failure, const RunOptions& options);
 
 // Writes the failure's line to standard error and returns the status a run
 // that failed ends with, 1.
-int reportFailure(const Failure& failure, const ConsoleProgram& program);
+int reportFailure(const Failure& failure, const RunOptions& options);
 
 }  // namespace console

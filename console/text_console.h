@@ -116,14 +116,22 @@ struct DrawingArea {
     ScreenSize minimumWindow;
 };
 
-// A program to run on the console, and the words a failure says it in.
-struct ConsoleProgram {
-    void (*run)(TextConsole&) = nullptr;
+// How a run goes, besides the program itself, and the words its failures
+// are said in.
+struct RunOptions {
     // What each line on standard error starts with, as "rere".
     std::string_view name;
     // What a window too small cannot show, as "the help screen".
     std::string_view drawing;
-    DrawingArea area;
+    DrawingArea area{};
+    // Ordinary keys that come first, one per byte, as if typed before the
+    // start: ahead of any the console reads.
+    std::string_view typedAhead{};
+    // No console at all: the program runs over a blank screen on the typed
+    // ahead keys alone, and the screen it leaves goes to standard output as
+    // plain text, its glyphs as the locale's character set allows. Nothing
+    // is read, and a terminal is neither needed nor touched.
+    bool asPlainText = false;
 };
 
 // Runs `program` on the console the process was started on and returns the
@@ -134,13 +142,13 @@ struct ConsoleProgram {
 // running (input or output lost, the last frame's included), after the
 // console is put back. A program that returns without ending is ended with
 // status 0. Each backend defines it; the build links one.
-int runOnConsole(const ConsoleProgram& program);
+int runOnConsole(void (*program)(TextConsole&), const RunOptions& options);
 
 // Writes `text` to standard output, for what a program says without a
 // console (its usage, its version), and returns the exit status: 0, or 1
 // after the failure's line on standard error when standard output did not
 // take it all (a full disk, a closed pipe).
-int printOnStandardOutput(std::string_view text, const ConsoleProgram& program);
+int printOnStandardOutput(std::string_view text, const RunOptions& options);
 
 // The next key, however long it takes: polls, and between empty polls lets
 // the console block until input may be there.

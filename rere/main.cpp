@@ -1,7 +1,5 @@
 #include "rere/main.h"
 
-#include <optional>
-
 #include "rere/screens/help_box.h"
 #include "rere/screens/show_topic.h"
 
@@ -9,9 +7,8 @@ namespace rere {
 
 using console::KeyText;
 
-namespace {
+KeyText reduceKey(const KeyText& key) { return key.substr(key.size() - 1); }
 
-// The topic, A to K in upper case, that a reduced key selects, if any.
 std::optional<char> topicLetter(char reducedKey) {
     // Exact byte comparisons, upper case then lower: no other folding.
     for (char letter = 'A'; letter <= 'K'; ++letter) {
@@ -19,10 +16,6 @@ std::optional<char> topicLetter(char reducedKey) {
     }
     return std::nullopt;
 }
-
-}  // namespace
-
-KeyText reduceKey(const KeyText& key) { return key.substr(key.size() - 1); }
 
 void exitHelp(console::TextConsole& console) { console.endProcess(0); }
 

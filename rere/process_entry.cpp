@@ -10,12 +10,14 @@
 
 namespace {
 
-constexpr console::ConsoleProgram help = {
-    .run = rere::runHelp,
-    .name = "rere",
-    .drawing = "the help screen",
-    .area = rere::helpScreenArea,
-};
+// How the help viewer runs, and the words its failures are said in.
+console::RunOptions runOptions(const rere::CommandLine& command) {
+    return {.name = "rere",
+            .drawing = "the help screen",
+            .area = rere::helpScreenArea,
+            .typedAhead = command.typedAhead,
+            .asPlainText = command.action == rere::CommandLine::Action::print};
+}
 
 }  // namespace
 
@@ -26,14 +28,15 @@ int main(int argc, char** argv) {
         rere::readCommandLine(std::span<const char* const>(arguments, argv + argc));
     switch (command.action) {
     case rere::CommandLine::Action::showHelp:
-        return console::printOnStandardOutput(rere::usageText(), help);
+        return console::printOnStandardOutput(rere::usageText(), runOptions(command));
     case rere::CommandLine::Action::showVersion:
-        return console::printOnStandardOutput(rere::versionText(), help);
+        return console::printOnStandardOutput(rere::versionText(), runOptions(command));
     case rere::CommandLine::Action::refuse:
         std::fputs(command.complaint.c_str(), stderr);
         return rere::usageErrorStatus;
     case rere::CommandLine::Action::run:
+    case rere::CommandLine::Action::print:
         break;
     }
-    return console::runOnConsole(help);
+    return console::runOnConsole(rere::runHelp, runOptions(command));
 }

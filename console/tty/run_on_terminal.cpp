@@ -1,13 +1,17 @@
 // runOnConsole on a Unix terminal: the checks before anything is touched,
-// the session and the console, and the end.
+// the session and the console, and the end; or the screen as plain text.
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/failure.h"
+#include "console/screen_text.h"
 #include "console/text_console.h"
 #include "console/tty/job_control.h"
 #include "console/tty/locale_charset.h"
@@ -15,6 +19,7 @@
 #include "console/tty/terminal_console.h"
 #include "console/tty/terminal_session.h"
 #include "console/tty/terminal_size.h"
+#include "console/tty/write_all.h"
 #include "console/vt/terminal_environment.h"
 
 namespace console {
@@ -57,7 +62,7 @@ vt::TerminalStyle terminalStyle() {
 
 // From the checks to the end; the status the program ended with, or a
 // Failure thrown, with the terminal as it was found.
-int runOnTerminal(const ConsoleProgram& program) {
+int runOnTerminal(void (*program)(TextConsole&), const RunOptions& options) {
     tty::checkStandardDescriptors();
     const std::string_view term = vt::environmentVariable("TERM");
     if (vt::cannotPlaceTheCursor(term)) throw Failure{FailureKind::cannotPlaceTheCursor};
@@ -73,7 +78,7 @@ int runOnTerminal(const ConsoleProgram& program) {
     const ScreenSize size = tty::terminalSize(outputIsTerminal  ? output
                                               : inputIsTerminal ? input
                                                                 : -1);
-    if (!fits(size, program.area.minimumWindow)) {
+    if (!fits(size, options.area.minimumWindow)) {
         throw Failure{FailureKind::terminalTooSmall, 0, size};
     }
 
@@ -84,21 +89,40 @@ int runOnTerminal(const ConsoleProgram& program) {
                                            .outputFd = output,
                                            .style = style,
                                            .family = vt::terminalFamily(term),
-                                           .minimum = program.area.minimumWindow});
+                                           .minimum = options.area.minimumWindow});
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
-    const int status = runToTheEnd(program.run, console);
+    const int status = runToTheEnd(program, console, options.typedAhead);
     session.restore();
     if (const std::optional<Failure> failure = console.failure()) throw Failure(*failure);
     return status;
 }
 
+// The screen as text needs nothing of a terminal: not even standard input.
+int printAsPlainText(void (*program)(TextConsole&), const RunOptions& options) {
+    const std::string text = textAfterKeys(program, options.typedAhead, namedLocaleIsUtf8());
+    if (!tty::writeAll(STDOUT_FILENO, text)) {
+        throw Failure{FailureKind::cannotWrite, errno};
+    }
+    return 0;
+}
+
+// A reader that went away ends rere as it ends a program that never set
+// SIGPIPE aside: quietly, by that signal, the terminal put back first. The
+// signal's action is the parent's again by now; where that ignores it
+// too, the failure is named like any other.
+void endAsABrokenPipeDoes(const Failure& failure) {
+    if (failure.kind == FailureKind::cannotWrite && failure.error == EPIPE) ::raise(SIGPIPE);
+}
+
 }  // namespace
 
-int runOnConsole(const ConsoleProgram& program) {
+int runOnConsole(void (*program)(TextConsole&), const RunOptions& options) {
     try {
-        return runOnTerminal(program);
+        if (options.asPlainText) return printAsPlainText(program, options);
+        return runOnTerminal(program, options);
     } catch (const Failure& failure) {
-        return reportFailure(failure, program);
+        endAsABrokenPipeDoes(failure);
+        return reportFailure(failure, options);
     }
 }
 

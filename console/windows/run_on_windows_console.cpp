@@ -1,9 +1,11 @@
 // runOnConsole on Windows: the checks before anything is touched, the
-// session, the keys' source and the frames' sink, and the end.
+// session, the keys' source and the frames' sink, and the end; or the
+// screen as plain text.
 #include <optional>
 #include <string_view>
 
 #include "console/failure.h"
+#include "console/screen_text.h"
 #include "console/text_console.h"
 #include "console/vt/terminal_environment.h"
 #include "console/vt/terminal_frame_sink.h"
@@ -14,6 +16,8 @@
 #include "console/windows/console_session.h"
 #include "console/windows/handle_streams.h"
 #include "console/windows/standard_handles.h"
+#include "console/windows/system_errors.h"
+#include "console/windows/text_output.h"
 
 namespace console {
 namespace {
@@ -55,14 +59,14 @@ struct Frames {
 
 // From the checks to the end; the status the program ended with, or a
 // Failure thrown, with the console as it was found.
-int runOnWindowsConsole(const ConsoleProgram& program) {
+int runOnWindowsConsole(void (*program)(TextConsole&), const RunOptions& options) {
     const windows::StandardHandles handles = windows::standardHandles();
     const std::string_view term = vt::environmentVariable("TERM");
     if (!handles.outputIsConsole && vt::cannotPlaceTheCursor(term)) {
         throw Failure{FailureKind::cannotPlaceTheCursor};
     }
     const ScreenSize size = windows::consoleWindowSize(handles);
-    if (!fits(size, program.area.minimumWindow)) {
+    if (!fits(size, options.area.minimumWindow)) {
         throw Failure{FailureKind::consoleWindowTooSmall, 0, size};
     }
 
@@ -71,9 +75,9 @@ int runOnWindowsConsole(const ConsoleProgram& program) {
     Keys keys;
     Frames frames;
     WindowedConsole console(keys.from(handles, session, term), frames.to(handles, session),
-                            program.area);
+                            options.area);
     if (frames.console) console.startAt(frames.console->startPosition());
-    const int status = runToTheEnd(program.run, console);
+    const int status = runToTheEnd(program, console, options.typedAhead);
     session.restore();
     // A screen that did not reach the output, the last frame's included, is
     // no success.
@@ -81,13 +85,27 @@ int runOnWindowsConsole(const ConsoleProgram& program) {
     return status;
 }
 
+// The screen as text needs no console, and not even standard input. The
+// bytes go as the byte screen sends them: UTF-8.
+int printAsPlainText(void (*program)(TextConsole&), const RunOptions& options) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+        throw Failure{FailureKind::outputClosed};
+    }
+    if (!windows::writeText(output, textAfterKeys(program, options.typedAhead, true))) {
+        throw windows::failureOfLastCall(FailureKind::cannotWrite);
+    }
+    return 0;
+}
+
 }  // namespace
 
-int runOnConsole(const ConsoleProgram& program) {
+int runOnConsole(void (*program)(TextConsole&), const RunOptions& options) {
     try {
-        return runOnWindowsConsole(program);
+        if (options.asPlainText) return printAsPlainText(program, options);
+        return runOnWindowsConsole(program, options);
     } catch (const Failure& failure) {
-        return reportFailure(failure, program);
+        return reportFailure(failure, options);
     }
 }
 

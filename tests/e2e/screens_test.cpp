@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST_P(TypedScenario, ShowsEachScreenItLeadsTo) {
         EXPECT_FALSE(screen().cursor().visible);
         EXPECT_NE(session().modes(), session().modesAtStart()) << "the terminal is not raw";
         EXPECT_FALSE(session().ended());
+        EXPECT_FALSE(session().stopped());
     }
 }
 
@@ -143,6 +145,44 @@ TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
     session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
+}
+
+// Like Ctrl+C, the other keys a terminal would turn into signals are keys:
+// each brings back the menu, and neither ends nor stops rere.
+TEST_F(RereOnTerminal, CtrlBackslashAndCtrlZAreKeysThatBringBackTheMenu) {
+    start();
+    ASSERT_TRUE(waitUntilShows("start"));
+    for (const std::string_view key : {typed::ctrlBackslash, typed::ctrlZ}) {
+        session().type("c");
+        ASSERT_TRUE(waitUntilShows("page_c"));
+        session().type(key);
+        ASSERT_TRUE(waitUntilShows("start"));
+        EXPECT_FALSE(session().ended());
+        EXPECT_FALSE(session().stopped());
+    }
+}
+
+// A topic on the command line opens the help there, as if its letter had
+// been typed at the menu: the keys after it act as they act on that page.
+TEST_F(RereOnTerminal, TopicOnTheCommandLineOpensTheHelpAtItsPage) {
+    Launch launch;
+    launch.arguments = {"c"};
+    start(launch);
+    ASSERT_TRUE(waitUntilShows("page_c"));
+    EXPECT_TRUE(showsFixture(screen(), "page_c"));
+    session().type(" ");
+    ASSERT_TRUE(waitUntilShows("start"));
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+
+    // On page 3 of the DOS examples, ESC leads back to the menu.
+    launch.arguments = {"I", "3"};
+    start(launch);
+    ASSERT_TRUE(waitUntilShows("walkthrough_3"));
+    EXPECT_TRUE(showsFixture(screen(), "walkthrough_3"));
+    session().type(typed::esc);
+    ASSERT_TRUE(waitUntilShows("start"));
+    EXPECT_FALSE(session().ended());
 }
 
 // Over a page, the walkthrough's first page is drawn as over the menu, its

@@ -22,10 +22,9 @@ bool programRan = false;
 void notToBeRun(TextConsole&) { programRan = true; }
 
 TEST(StandardHandles, MissingInputOrOutputIsOneLineOnStandardErrorAndStatusOne) {
-    const ConsoleProgram program{.run = notToBeRun,
-                                 .name = "rere",
-                                 .drawing = "the drawing",
-                                 .area = {.drawn = {59, 22}, .minimumWindow = {59, 22}}};
+    const RunOptions options{.name = "rere",
+                             .drawing = "the drawing",
+                             .area = {.drawn = {59, 22}, .minimumWindow = {59, 22}}};
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     const Case cases[] = {
@@ -37,7 +36,7 @@ TEST(StandardHandles, MissingInputOrOutputIsOneLineOnStandardErrorAndStatusOne) 
         SetStdHandle(STD_INPUT_HANDLE, test.input);
         SetStdHandle(STD_OUTPUT_HANDLE, test.output);
         ::testing::internal::CaptureStderr();
-        const int status = runOnConsole(program);
+        const int status = runOnConsole(notToBeRun, options);
         const std::string said = ::testing::internal::GetCapturedStderr();
         SetStdHandle(STD_INPUT_HANDLE, input);
         SetStdHandle(STD_OUTPUT_HANDLE, output);
