@@ -145,8 +145,9 @@ void failModeChanges() {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     // Only the three standard descriptors, as from a shell: whatever ran the
-    // test may have left others open.
-    ::close_range(3, ~0U, 0);
+    // test may have left others open. They close as the program starts, so
+    // that the launcher sees the end of its exec pipe only then.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     if (launch.openFileLimit > 0) {
         const rlimit files{static_cast<rlim_t>(launch.openFileLimit),
                            static_cast<rlim_t>(launch.openFileLimit)};
@@ -195,10 +196,18 @@ pid_t startForegroundHolder() {
     // parent (the test) is outside the session: that makes it orphaned.
     const bool orphaned = plan.launch->job == Job::orphanedInBackground;
     const pid_t holder = orphaned ? startForegroundHolder() : -1;
+    // Closed by the exec: a signal the test sends once it has the pid
+    // reaches the program itself, not the launcher's code before the exec,
+    // which as in a shell still moves the job to the foreground.
+    const Pipe exec = makePipe();
     const pid_t program = ::fork();
     if (program < 0) ::_exit(125);
     if (program == 0) execProgram(plan);
     if (!orphaned) ::setpgid(program, program);
+    ::close(exec.write);
+    char none = 0;
+    while (::read(exec.read, &none, 1) < 0 && errno == EINTR) {}
+    ::close(exec.read);
     // Outlives a hang-up, to report how the program ended.
     ::signal(SIGHUP, SIG_IGN);
     launchedProgram = program;
@@ -352,8 +361,18 @@ std::optional<int> PtySession::waitForEnd(std::chrono::milliseconds limit) {
 }
 
 std::optional<int> PtySession::waitForEndWithoutReading(std::chrono::milliseconds limit) {
+    waitForEventsUntil([&] { return ended(); }, limit);
+    return waitStatus_;
+}
+
+bool PtySession::waitForStopWithoutReading(std::chrono::milliseconds limit) {
+    return waitForEventsUntil([&] { return stopped(); }, limit);
+}
+
+bool PtySession::waitForEventsUntil(const std::function<bool()>& done,
+                                    std::chrono::milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
-    while (!ended()) {
+    while (!done() && !ended()) {
         const int timeout = millisecondsUntil(deadline);
         if (timeout == 0) break;
         pollfd events{events_, POLLIN, 0};
@@ -361,7 +380,7 @@ std::optional<int> PtySession::waitForEndWithoutReading(std::chrono::millisecond
         if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
         if (ready > 0) readEvents();
     }
-    return waitStatus_;
+    return done();
 }
 
 int PtySession::unreadInput() const {
@@ -377,6 +396,34 @@ void PtySession::setLineEditorModes() {
     check(::tcgetattr(slave_, &modes) == 0, "tcgetattr");
     modes.c_lflag &= ~(ICANON | ECHO);
     check(::tcsetattr(slave_, TCSANOW, &modes) == 0, "tcsetattr");
+}
+
+void PtySession::endLineEditing() {
+    termios modes{};
+    check(::tcgetattr(slave_, &modes) == 0, "tcgetattr");
+    modes.c_lflag = modesAtStart_.local;
+    check(::tcsetattr(slave_, TCSANOW, &modes) == 0, "tcsetattr");
+}
+
+std::size_t PtySession::shellPrints(std::string_view bytes) {
+    const std::size_t from = transcript_.size();
+    check(writeAll(slave_, bytes), "writing the shell's output");
+    std::size_t at = std::string::npos;
+    const bool arrived = pumpUntil([&] {
+        at = transcript_.find(bytes, from);
+        return at != std::string::npos;
+    });
+    check(arrived, "waiting for the shell's output");
+    return at + bytes.size();
+}
+
+std::string PtySession::shellReads() {
+    std::string read(static_cast<std::size_t>(unreadInput()), '\0');
+    if (read.empty()) return read;
+    const ssize_t count = ::read(slave_, read.data(), read.size());
+    check(count >= 0, "reading the shell's input");
+    read.resize(static_cast<std::size_t>(count));
+    return read;
 }
 
 std::string PtySession::errorOutput() {
@@ -451,6 +498,7 @@ void PtySession::readEvents() {
     if (WIFSTOPPED(status)) {
         stopped_ = true;
         ++stops_;
+        lastStopSignal_ = WSTOPSIG(status);
     } else if (WIFCONTINUED(status)) {
         stopped_ = false;
     } else {

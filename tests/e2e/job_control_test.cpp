@@ -1,0 +1,144 @@
+// Job control: stops, and what a job-control shell does next (`fg`, `bg`,
+// `kill`). While the shell holds the terminal, rere writes nothing to it and
+// sets no mode; `fg` gives it back and rere paints.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/rere_on_terminal.h"
+
+namespace e2e {
+namespace {
+
+TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell) {
+    start();
+    ASSERT_TRUE(waitUntilShows("start"));
+    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); }))
+        << "SIGTSTP did not stop it";
+    EXPECT_TRUE(session().pumpUntil([&] {
+        return session().modes() == session().modesAtStart() && screen().cursor().visible;
+    })) << "the terminal is not back to its modes and a visible cursor while stopped";
+
+    // Whatever ran meanwhile wiped the screen.
+    screen().feed("\x1b[0m\x1b[2J");
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(waitUntilShows("start")) << "no repaint after SIGCONT";
+    EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
+        << "raw mode not taken again";
+    EXPECT_TRUE(showsFixture(screen(), "start", {.cells = Cells::drawn}));
+    EXPECT_FALSE(screen().cursor().visible);
+    EXPECT_EQ(screen().text(1, 1, 20), std::string(20, ' ')) << "painted more than it drew";
+
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// Continued by `bg`, the program leaves the terminal to the shell: modes,
+// screen and keyboard as the stop left them, until `fg` continues it in the
+// foreground.
+TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
+    start();
+    ASSERT_TRUE(waitUntilShows("start"));
+    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); }))
+        << "SIGTSTP did not stop it";
+    session().moveToBackground();
+    ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
+    const std::size_t writtenWhileStopped = session().bytesWritten();
+
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return !session().stopped(); })) << "not continued";
+    session().pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(session().modes(), session().modesAtStart()) << "raw mode taken in the background";
+    EXPECT_EQ(session().bytesWritten(), writtenWhileStopped) << "painted in the background";
+
+    session().moveToForeground();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
+    screen().feed("\x1b[0m\x1b[2J");
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(waitUntilShows("start")) << "no repaint after the continue in the foreground";
+    EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
+        << "raw mode not taken again";
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// Once a stop has handed the terminal to the shell, an ending signal writes
+// nothing and sets no mode: the shell's modes, screen and keyboard flags
+// stay their own.
+TEST_F(RereOnTerminal, SignalAfterTheTerminalWasHandedBackTouchesNothing) {
+    struct Case {
+        const char* name;
+        int stop;
+        bool continuedInTheBackground;
+    };
+    const std::vector<Case> cases = {
+        {"SIGTSTP, kill", SIGTSTP, false},
+        {"SIGTSTP, bg, kill", SIGTSTP, true},
+        {"SIGSTOP, kill", SIGSTOP, false},
+        {"SIGSTOP, bg, kill", SIGSTOP, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Launch launch;
+        launch.answersKeyboardFlagsQuery = true;
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows("start"));
+        ASSERT_EQ(::kill(session().pid(), test.stop), 0);
+        ASSERT_TRUE(session().pumpUntil([&] {
+            return session().stopped() && (test.stop != SIGTSTP || screen().cursor().visible);
+        })) << "not stopped, or stopped without its reset";
+        session().moveToBackground();
+        ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
+        session().setLineEditorModes();
+        const TerminalModes shellModes = session().modes();
+        if (test.continuedInTheBackground) {
+            ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+            ASSERT_TRUE(session().pumpUntil([&] { return !session().stopped(); }));
+        }
+        const std::size_t writtenBefore = session().bytesWritten();
+
+        killAsAShellDoes(SIGTERM);
+        const std::optional<int> status = session().waitForEnd();
+        ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+        EXPECT_TRUE(endedBy(status, SIGTERM)) << "wait status " << *status;
+        EXPECT_EQ(session().bytesWritten(), writtenBefore) << "wrote to the shell's terminal";
+        EXPECT_EQ(session().modes(), shellModes) << "set modes over the shell's";
+    }
+}
+
+// Started in the background (`rere &`), rere touches nothing and stops, as
+// job control expects, again when continued there (`bg`); continued in the
+// foreground (`fg`), it takes the terminal, asks where the cursor is (on the
+// last row here, so the rows above it scroll) and paints.
+TEST_F(RereOnTerminal, StartedInTheBackgroundStopsUntouchedUntilContinuedInTheForeground) {
+    Launch launch;
+    launch.job = Job::background;
+    start(std::move(launch), 25, 1);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stops() == 2; }))
+        << "did not stop again in the background";
+    EXPECT_EQ(session().bytesWritten(), 0u) << "wrote from the background";
+    EXPECT_EQ(session().modes(), session().modesAtStart()) << "set modes from the background";
+    EXPECT_EQ(session().errorOutput(), "");
+
+    session().moveToForeground();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(waitUntilShows("start")) << "no first frame in the foreground";
+    EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.lastRow = 23}));
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+}  // namespace
+}  // namespace e2e
