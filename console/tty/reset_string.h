@@ -16,11 +16,11 @@ namespace console::tty {
 
 class ResetString {
 public:
-    // No position before the first frame: the cursor stays where the user
-    // had it.
+    // No position before the first frame: nothing has been drawn, so
+    // nothing is written, and the cursor stays where the user had it.
     void compose(std::optional<vt::EndPosition> exitPosition) {
         std::string bytes;
-        vt::appendEndOfRun(exitPosition, bytes);
+        if (exitPosition) vt::appendEndOfRun(*exitPosition, bytes);
         // Room for any position a terminal can report.
         length_ = bytes.copy(bytes_.data(), bytes_.size());
     }

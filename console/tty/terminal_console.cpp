@@ -26,8 +26,11 @@ constexpr std::chrono::seconds cursorQueryTimeout{1};
 }  // namespace
 
 TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options)
-    : session_(session), options_(options), encoder_(options.style), decoder_(options.family) {
-    session_.setExitPosition(endBelowDrawing(endPositionBelow(lastDrawnRow(), std::nullopt)));
+    : session_(session),
+      options_(options),
+      encoder_(options.style),
+      decoder_(options.family),
+      end_(endBelowDrawing(std::nullopt)) {
     takeSize(terminalSize(options_.outputFd));
 }
 
@@ -36,8 +39,8 @@ TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsole
 // nothing the program drew.
 int TerminalConsole::lastDrawnRow() const { return options_.minimum.rows; }
 
-vt::EndPosition TerminalConsole::endBelowDrawing(Position cursor) const {
-    return {lastDrawnRow(), cursor};
+vt::EndPosition TerminalConsole::endBelowDrawing(std::optional<Position> start) const {
+    return {lastDrawnRow(), endPositionBelow(lastDrawnRow(), start)};
 }
 
 void TerminalConsole::takeSize(ScreenSize size) {
@@ -63,8 +66,7 @@ void TerminalConsole::queryStartPosition() {
         screen_.scrollForStart();
         startPrefix_ = vt::scrollRowsAboveLast;
     }
-    session_.setExitPosition(
-        endBelowDrawing(endPositionBelow(lastDrawnRow(), Position{report->row, report->column})));
+    end_ = endBelowDrawing(Position{report->row, report->column});
 }
 
 // Empty when no answer came by `giveUp`; the decoder still takes one that
@@ -158,8 +160,11 @@ void TerminalConsole::readInput() {
 }
 
 // The next frame: the keyboard flags and the start-up scroll, if still
-// owed, then those of `cells` that lie inside the window.
+// owed, then those of `cells` that lie inside the window. The first frame
+// hides the cursor, and may scroll: from then on, every way out leaves the
+// cursor where the end does.
 void TerminalConsole::startFrame(const CellSet& cells) {
+    if (!session_.exitPosition()) session_.setExitPosition(end_);
     frame_.clear();
     if (session_.keyboardProtocol() == owed) {
         frame_ += vt::keyboardProtocolPush;
@@ -188,7 +193,8 @@ void TerminalConsole::repaint() {
     send(frame_);
 }
 
-// The terminal the shell holds was put back when it was handed over.
+// The terminal the shell holds was put back when it was handed over, and
+// one that was never drawn on is left as it was found.
 void TerminalConsole::endProcess(int status) {
     endStatus_ = status;
     if (session_.handedBack()) return;
@@ -198,6 +204,7 @@ void TerminalConsole::endProcess(int status) {
     } else {
         startFrame(screen_.takeTouched());
     }
+    if (!session_.exitPosition()) return;
     const bool popsKeyboardFlags = session_.keyboardProtocol() == pushed;
     if (popsKeyboardFlags) frame_ += vt::keyboardProtocolPop;
     encoder_.encodeEnd(*session_.exitPosition(), frame_);

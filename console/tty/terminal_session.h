@@ -41,8 +41,10 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Where every way out leaves the cursor, a signal handler's too; none
-    // until the first frame.
+    // Where every way out leaves the cursor, a signal handler's too. None
+    // until the first frame: until then nothing was drawn, and a way out
+    // leaves the cursor and the screen alone. Set before the write of the
+    // first frame, which hides the cursor.
     void setExitPosition(vt::EndPosition position);
     std::optional<vt::EndPosition> exitPosition() const;
 

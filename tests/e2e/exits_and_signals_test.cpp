@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "console/vt/key_decoder.h"
+#include "tests/support/key_text.h"
 
 #include "tests/e2e/ending_signals.h"
 #include "tests/e2e/rere_on_terminal.h"
 
 namespace e2e {
 namespace {
+
+using rere::testing::printable;
 
 TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
     start();
@@ -92,6 +95,28 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
             EXPECT_EQ(screen().cursor(), from.atEnd);
         }
     }
+}
+
+// Until the first frame is out nothing has been drawn: a signal while rere
+// waits for a terminal that never answers its start-up queries puts the
+// modes back and leaves the cursor and the screen alone.
+TEST_F(RereOnTerminal, SignalBeforeTheFirstFrameLeavesTheCursorAndTheScreenAlone) {
+    Launch launch;
+    launch.answersQueries = false;
+    start(std::move(launch));
+    const std::vector<Cell> before = screen().snapshot();
+    const CursorState cursorBefore = screen().cursor();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().transcript() == startUpQueries; }));
+    session().pumpUntil([] { return false; }, 200ms);
+
+    ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+    const std::optional<int> status = session().waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+    EXPECT_TRUE(endedBy(status, SIGTERM)) << "wait status " << *status;
+    EXPECT_EQ(printable(session().transcript()), printable(startUpQueries));
+    EXPECT_EQ(differences(before, screen().snapshot(), 80), "");
+    EXPECT_EQ(screen().cursor(), cursorBefore);
+    EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
 // A window of 22 rows has no row under the prompt line: the end scrolls the
