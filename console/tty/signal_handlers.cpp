@@ -104,6 +104,24 @@ void takeTerminalAgain() {
     wakeForRepaint();
 }
 
+// Stops the process by `signal`, as if no handler had been there, so that
+// the shell says which stop it was; returns once it is continued.
+void stopBy(int signal) {
+    struct sigaction stopAction {};
+    stopAction.sa_handler = SIG_DFL;
+    ::sigemptyset(&stopAction.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(signal, &stopAction, &ours);
+    sigset_t stop;
+    ::sigemptyset(&stop);
+    ::sigaddset(&stop, signal);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(signal);
+    // Here the shell has continued the process.
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+    ::sigaction(signal, &ours, nullptr);
+}
+
 }  // namespace
 
 // Ends the process by the signal it got, as if no handler had been there.
@@ -118,28 +136,22 @@ void onEndingSignal(int signal) {
     errno = savedErrno;
 }
 
-void onStop(int) {
+// The kernel sends SIGTTIN or SIGTTOU to a job in the background that reads
+// from the terminal or sets its modes: then the program holds nothing, and
+// only stops, as job control expects. Sent from outside to the program in
+// the foreground, they do what SIGTSTP does: the terminal put back and
+// handed to the shell, the stop, and the terminal taken again when the shell
+// continues the process in the foreground.
+void onStop(int signal) {
     const int savedErrno = errno;
     putTerminalBack();
     state.handedBack = 1;
-    struct sigaction stopAction {};
-    stopAction.sa_handler = SIG_DFL;
-    ::sigemptyset(&stopAction.sa_mask);
-    struct sigaction ours {};
-    ::sigaction(SIGTSTP, &stopAction, &ours);
-    sigset_t tstp;
-    ::sigemptyset(&tstp);
-    ::sigaddset(&tstp, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    ::raise(SIGTSTP);
-    // Here the shell has continued the process.
-    ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
-    ::sigaction(SIGTSTP, &ours, nullptr);
+    stopBy(signal);
     if (state.active) takeTerminalAgain();
     errno = savedErrno;
 }
 
-// A stop that did not come through SIGTSTP (SIGSTOP) left the terminal as
+// A stop that did not come through onStop (SIGSTOP) left the terminal as
 // the program had it; the shell may have changed modes and screen since.
 void onContinue(int) {
     const int savedErrno = errno;

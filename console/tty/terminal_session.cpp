@@ -139,7 +139,7 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
         if (!endsTheProcessByDefault(signal) || signal == SIGKILL || signal == SIGPIPE) continue;
         install(signal, onEndingSignal, 0);
     }
-    install(SIGTSTP, onStop, SA_RESTART);
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) install(stop, onStop, SA_RESTART);
     // The terminal is taken back after any stop, even one the parent
     // ignores SIGCONT for.
     install(SIGCONT, onContinue, SA_RESTART, false);

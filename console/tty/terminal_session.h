@@ -13,13 +13,13 @@
 // nothing can catch, and SIGPIPE, which is ignored) first drops the output
 // the terminal has not taken, writes the reset without waiting, puts the
 // modes back and then ends the process by that signal. Signals the parent
-// ignored stay ignored. SIGTSTP does the same and stops; SIGCONT in the
-// foreground takes raw mode (and keyboard flags the stop popped) back and
-// asks for a repaint; continued in the background, it leaves the terminal
-// to the shell until a SIGCONT finds the program in the foreground again.
-// Meanwhile the terminal is the shell's: an ending signal then writes
-// nothing and sets no mode, and neither does the program. std::terminate
-// puts the terminal back.
+// ignored stay ignored. SIGTSTP, SIGTTIN and SIGTTOU do the same and stop;
+// SIGCONT in the foreground takes raw mode (and keyboard flags the stop
+// popped) back and asks for a repaint; continued in the background, it
+// leaves the terminal to the shell until a SIGCONT finds the program in the
+// foreground again. Meanwhile the terminal is the shell's: an ending signal
+// then writes nothing and sets no mode, and neither does the program.
+// std::terminate puts the terminal back.
 #pragma once
 
 #include <optional>

@@ -14,29 +14,51 @@
 namespace e2e {
 namespace {
 
+// How many keyboard protocol pushes among `bytes` no pop has taken off.
+int keyboardFlagsLeftPushed(std::string_view bytes) {
+    int pushed = 0;
+    for (std::size_t at = 0; (at = bytes.find("\x1b[", at)) != std::string_view::npos; ++at) {
+        if (bytes.substr(at).starts_with(keyboardFlagsPush)) ++pushed;
+        if (bytes.substr(at).starts_with(keyboardFlagsPop)) --pushed;
+    }
+    return pushed;
+}
+
+// SIGTSTP, and SIGTTIN or SIGTTOU sent from outside, put the terminal back
+// (modes, keyboard flags, a visible cursor) before the stop, which comes by
+// that same signal, so that the shell names it; SIGCONT takes the terminal
+// again and paints every drawn cell.
 TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell) {
-    start();
-    ASSERT_TRUE(waitUntilShows("start"));
-    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
-    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); }))
-        << "SIGTSTP did not stop it";
-    EXPECT_TRUE(session().pumpUntil([&] {
-        return session().modes() == session().modesAtStart() && screen().cursor().visible;
-    })) << "the terminal is not back to its modes and a visible cursor while stopped";
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        SCOPED_TRACE(signalName(stop));
+        Launch launch;
+        launch.answersKeyboardFlagsQuery = true;
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows("start"));
+        ASSERT_EQ(::kill(session().pid(), stop), 0);
+        ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
+        EXPECT_EQ(session().lastStopSignal(), stop);
+        EXPECT_TRUE(session().pumpUntil([&] {
+            return session().modes() == session().modesAtStart() && screen().cursor().visible;
+        })) << "the terminal is not back to its modes and a visible cursor while stopped";
+        EXPECT_EQ(keyboardFlagsLeftPushed(session().transcript()), 0) << "keyboard flags left";
 
-    // Whatever ran meanwhile wiped the screen.
-    screen().feed("\x1b[0m\x1b[2J");
-    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-    ASSERT_TRUE(waitUntilShows("start")) << "no repaint after SIGCONT";
-    EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
-        << "raw mode not taken again";
-    EXPECT_TRUE(showsFixture(screen(), "start", {.cells = Cells::drawn}));
-    EXPECT_FALSE(screen().cursor().visible);
-    EXPECT_EQ(screen().text(1, 1, 20), std::string(20, ' ')) << "painted more than it drew";
+        // Whatever ran meanwhile wiped the screen.
+        screen().feed("\x1b[0m\x1b[2J");
+        ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+        ASSERT_TRUE(waitUntilShows("start")) << "no repaint after SIGCONT";
+        EXPECT_TRUE(session().pumpUntil([&] {
+            return session().modes() != session().modesAtStart();
+        })) << "raw mode not taken again";
+        EXPECT_EQ(keyboardFlagsLeftPushed(session().transcript()), 1) << "keyboard flags not back";
+        EXPECT_TRUE(showsFixture(screen(), "start", {.cells = Cells::drawn}));
+        EXPECT_FALSE(screen().cursor().visible);
+        EXPECT_EQ(screen().text(1, 1, 20), std::string(20, ' ')) << "painted more than it drew";
 
-    session().type(typed::esc);
-    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-    EXPECT_EQ(session().modes(), session().modesAtStart());
+        session().type(typed::esc);
+        EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+        EXPECT_EQ(session().modes(), session().modesAtStart());
+    }
 }
 
 // Continued by `bg`, the program leaves the terminal to the shell: modes,
