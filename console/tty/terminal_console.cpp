@@ -84,7 +84,7 @@ std::optional<vt::CursorReport> TerminalConsole::awaitCursorReport(Clock::time_p
             decoder_.stopExpectingCursorReports();
             return std::nullopt;
         }
-        if (ready > 0) readInput();
+        if (ready > 0) readInput(input.revents);
     }
     return std::nullopt;
 }
@@ -107,7 +107,7 @@ void TerminalConsole::waitForInput() {
         }
         if (watched[1].revents != 0) takeWake();
         if (watched[0].revents != 0) {
-            readInput();
+            readInput(watched[0].revents);
             return;
         }
         if (ready == 0) {
@@ -138,7 +138,8 @@ vt::KeyDecoder::Clock::time_point TerminalConsole::arrivalTime() const {
     return deadline && now >= *deadline ? *deadline - Clock::duration{1} : now;
 }
 
-void TerminalConsole::readInput() {
+// `revents` is what poll() said of the input just before.
+void TerminalConsole::readInput(short revents) {
     std::array<char, 4096> bytes;
     const ssize_t count = ::read(options_.inputFd, bytes.data(), bytes.size());
     if (count > 0) {
@@ -146,6 +147,10 @@ void TerminalConsole::readInput() {
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // A terminal's read does not wait (see the session's raw modes): it
+    // finds nothing when the shell took the bytes poll() saw, while a stop
+    // held the program between the two, and poll() tells a hang-up apart.
+    if (count == 0 && options_.inputIsTerminal && (revents & POLLHUP) == 0) return;
     // The end of the input, a failed read or a terminal that went away: what
     // was typed before it still counts, an ESC waiting for more included. A
     // file or pipe ends cleanly; a terminal has no end of its own, so nothing

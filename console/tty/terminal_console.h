@@ -64,7 +64,7 @@ private:
     void repaint();
     void takeWake();
     void takeSize(ScreenSize size);
-    void readInput();
+    void readInput(short revents);
     vt::KeyDecoder::Clock::time_point arrivalTime() const;
     bool send(std::string_view bytes);
     void fail(Failure failure);

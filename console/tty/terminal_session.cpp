@@ -72,13 +72,16 @@ void closeFd(int& fd) {
 // Every key reaches the program as typed: no echo, no line editing, no
 // signals from Ctrl+C, Ctrl+\ or Ctrl+Z, no flow control on Ctrl+S and
 // Ctrl+Q, no Ctrl+V quoting, Enter as 13, all eight bits. Output processing
-// stays as found: the program never sends a line feed.
+// stays as found: the program never sends a line feed. A read returns at
+// once with what is there, nothing included: poll() does the waiting, and
+// the bytes it saw may be gone by the read, taken by the shell while a stop
+// held the program between the two.
 termios rawModes(termios modes) {
     modes.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     modes.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     modes.c_cflag &= ~(CSIZE | PARENB);
     modes.c_cflag |= CS8;
-    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VMIN] = 0;
     modes.c_cc[VTIME] = 0;
     return modes;
 }

@@ -14,6 +14,11 @@
 namespace e2e {
 namespace {
 
+// What the shell shows once it has the terminal back, and a command typed
+// at its prompt.
+constexpr std::string_view shellScreen = "\x1b[H\x1b[2J$ ";
+constexpr std::string_view typedCommand = "ls\r";
+
 // How many keyboard protocol pushes among `bytes` no pop has taken off.
 int keyboardFlagsLeftPushed(std::string_view bytes) {
     int pushed = 0;
@@ -87,6 +92,36 @@ TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
     ASSERT_TRUE(waitUntilShows("start")) << "no repaint after the continue in the foreground";
     EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
         << "raw mode not taken again";
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
+}
+
+// After `bg` a command typed at the prompt makes the input readable: rere
+// reads it from the background and stops there (SIGTTIN), inside its read.
+// On `fg` the paint comes at once, not with the next key.
+TEST_F(RereOnTerminal, StopInsideAReadInTheBackgroundPaintsAtOnceOnFg) {
+    start();
+    ASSERT_TRUE(waitUntilShows("start"));
+    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
+    session().moveToBackground();
+    ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
+    session().setLineEditorModes();
+    session().shellPrints(shellScreen);
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    session().type(typedCommand);
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stops() == 2; }))
+        << "did not stop again in the background";
+    EXPECT_EQ(session().lastStopSignal(), SIGTTIN);
+    // All of it, Enter made a line feed by the shell's modes.
+    EXPECT_EQ(session().shellReads(), "ls\n");
+
+    session().endLineEditing();
+    session().moveToForeground();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    EXPECT_TRUE(waitUntilShows("start")) << "not painted on fg";
     session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
