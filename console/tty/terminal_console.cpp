@@ -9,7 +9,6 @@
 
 #include "console/tty/poll_timeout.h"
 #include "console/tty/terminal_size.h"
-#include "console/tty/write_all.h"
 #include "console/vt/terminal_requests.h"
 
 namespace console::tty {
@@ -93,6 +92,9 @@ KeyText TerminalConsole::pollKey() { return decoder_.takeKey(); }
 
 void TerminalConsole::waitForInput() {
     flush();
+    // The start is over once its first frame is out, or the window has no
+    // room for it.
+    session_.letStopsThrough();
     for (;;) {
         if (outputGone_ || inputEnded_) throw InputClosed{failure_ ? 1 : 0};
         std::array<pollfd, 2> watched{
@@ -202,6 +204,7 @@ void TerminalConsole::repaint() {
 // one that was never drawn on is left as it was found.
 void TerminalConsole::endProcess(int status) {
     endStatus_ = status;
+    session_.putOffStops();
     if (session_.handedBack()) return;
     if (tooSmall_) {
         frame_.clear();
@@ -218,7 +221,7 @@ void TerminalConsole::endProcess(int status) {
 }
 
 bool TerminalConsole::send(std::string_view bytes) {
-    if (!outputGone_ && !writeAll(options_.outputFd, bytes)) {
+    if (!outputGone_ && !session_.write(bytes)) {
         fail({FailureKind::cannotWrite, errno});
         outputGone_ = true;
     }

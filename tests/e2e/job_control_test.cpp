@@ -9,10 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/key_text.h"
+
 #include "tests/e2e/rere_on_terminal.h"
 
 namespace e2e {
 namespace {
+
+using rere::testing::printable;
 
 // What the shell shows once it has the terminal back, and a command typed
 // at its prompt.
@@ -169,6 +173,41 @@ TEST_F(RereOnTerminal, SignalAfterTheTerminalWasHandedBackTouchesNothing) {
         EXPECT_EQ(session().bytesWritten(), writtenBefore) << "wrote to the shell's terminal";
         EXPECT_EQ(session().modes(), shellModes) << "set modes over the shell's";
     }
+}
+
+// A stop that comes while rere waits in a write, the terminal not reading,
+// cuts that frame short: continued by `bg`, rere does not send the rest
+// from the background, and on `fg` it paints the whole screen.
+TEST_F(RereOnTerminal, FrameCutShortByAStopIsNotFinishedFromTheBackground) {
+    start();
+    ASSERT_TRUE(waitUntilShows("start"));
+    ASSERT_TRUE(blockOutput()) << "rere kept reading keys";
+    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session().waitForStopWithoutReading()) << "did not stop";
+    session().moveToBackground();
+    ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
+    session().setLineEditorModes();
+    const std::size_t shellsFrom = session().shellPrints(shellScreen);
+
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    // Reading the keys typed meanwhile from the background stops it again.
+    ASSERT_TRUE(session().pumpUntil([&] { return session().stops() == 2; }))
+        << "not stopped again in the background";
+    EXPECT_EQ(printable(session().transcript().substr(shellsFrom)), "")
+        << "written while the shell held the terminal";
+    session().shellReads();
+
+    session().endLineEditing();
+    session().moveToForeground();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
+    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    EXPECT_TRUE(session().pumpUntil([&] {
+        return showsFixture(screen(), "start", {.cells = Cells::drawn}) ||
+               showsFixture(screen(), "page_c", {.cells = Cells::drawn});
+    })) << "not painted on fg";
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+    EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
 // Started in the background (`rere &`), rere touches nothing and stops, as
