@@ -1,11 +1,16 @@
-// Job control: stops, and what a job-control shell does next (`fg`, `bg`,
-// `kill`). While the shell holds the terminal, rere writes nothing to it and
-// sets no mode; `fg` gives it back and rere paints.
+// Job control: a stop at any moment of the run, by any of the stop signals,
+// and what a job-control shell does next. While the shell holds the
+// terminal, rere writes nothing to it and sets no mode; `fg` gives it back
+// and rere paints at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <ostream>
+#include <random>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -235,6 +240,210 @@ TEST_F(RereOnTerminal, StartedInTheBackgroundStopsUntouchedUntilContinuedInTheFo
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
     EXPECT_EQ(session().modes(), session().modesAtStart());
 }
+
+// What a job-control shell does with the stopped job.
+enum class Then { fg, bgThenFg, kill, bgThenKill };
+
+std::string thenName(Then then) {
+    switch (then) {
+    case Then::fg:
+        return "fg";
+    case Then::bgThenFg:
+        return "bg_fg";
+    case Then::kill:
+        return "kill";
+    case Then::bgThenKill:
+        return "bg_kill";
+    }
+    return "";
+}
+
+void PrintTo(Then then, std::ostream* out) { *out << thenName(then); }
+
+// Where in the run the stop comes.
+enum class StopMoment {
+    // At random in the first 5 ms: the session, the start-up queries, the
+    // wait for their answers and the first frame all come then.
+    startUp,
+    // As the queries arrive, at a terminal that takes 40 ms to answer them.
+    awaitingAnswers,
+    // After the first frame, waiting for a key.
+    atRest,
+    // While keys come one by one, each with a frame of its own.
+    midBurst,
+};
+
+std::string_view stopMomentName(StopMoment moment) {
+    switch (moment) {
+    case StopMoment::startUp:
+        return "during the start";
+    case StopMoment::awaitingAnswers:
+        return "while the terminal owes its answers";
+    case StopMoment::atRest:
+        return "at rest";
+    case StopMoment::midBurst:
+        return "during a burst of keys";
+    }
+    return "";
+}
+
+// The stops a job can get: SIGTSTP, SIGTTIN and SIGTTOU sent from outside,
+// which rere catches, and SIGSTOP, which no program can catch: it leaves
+// the terminal as rere had it while stopped (raw, keyboard flags pushed),
+// and answers the terminal still owed rere then go to whoever reads next.
+// Whatever the stop and its moment, once the shell holds the terminal rere
+// writes nothing to it and sets no mode, and on `fg` it paints at once.
+class RereUnderJobControl : public RereOnTerminal,
+                            public ::testing::WithParamInterface<std::tuple<int, Then>> {
+protected:
+    void stopAt(StopMoment moment) {
+        const auto [stop, then] = GetParam();
+        const bool caught = stop != SIGSTOP;
+        Launch launch;
+        launch.answersKeyboardFlagsQuery = true;
+        if (moment == StopMoment::awaitingAnswers) launch.answerDelay = 40ms;
+        start(std::move(launch));
+        std::string when;
+        switch (moment) {
+        case StopMoment::startUp: {
+            const std::chrono::microseconds delay{pick(0, 5000)};
+            when = std::to_string(delay.count()) + " us after the start, ";
+            // The answers pass while the harness pumps, which it does in
+            // whole milliseconds.
+            const auto pumped = std::chrono::floor<std::chrono::milliseconds>(delay);
+            session().pumpUntil([] { return false; }, pumped);
+            std::this_thread::sleep_for(delay - pumped);
+            break;
+        }
+        case StopMoment::awaitingAnswers:
+            ASSERT_TRUE(session().pumpUntil([&] {
+                return session().transcript().starts_with(startUpQueries);
+            })) << "no start-up queries";
+            break;
+        case StopMoment::atRest:
+            ASSERT_TRUE(waitUntilShows("start"));
+            break;
+        case StopMoment::midBurst: {
+            ASSERT_TRUE(waitUntilShows("start"));
+            const int keys = pick(1, 16);
+            when = "after " + std::to_string(keys) + " keys, ";
+            for (int key = 0; key < keys; ++key) {
+                session().type(key % 2 == 0 ? "c" : " ");
+                std::this_thread::sleep_for(300us);
+            }
+            break;
+        }
+        }
+        SCOPED_TRACE(std::string(stopMomentName(moment)) + ", " + when + replayHint());
+
+        ASSERT_EQ(::kill(session().pid(), stop), 0);
+        ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
+        // The shell takes the terminal, sets its line editor's modes and
+        // shows its prompt.
+        session().moveToBackground();
+        ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
+        const TerminalModes modesAfterStop = session().modes();
+        session().setLineEditorModes();
+        const TerminalModes shellModes = session().modes();
+        const std::size_t shellsFrom = session().shellPrints(shellScreen);
+        if (caught) {
+            EXPECT_EQ(modesAfterStop, session().modesAtStart()) << "modes not put back";
+            EXPECT_EQ(keyboardFlagsLeftPushed(session().transcript()), 0) << "keyboard flags left";
+            EXPECT_TRUE(screen().cursor().visible) << "cursor left hidden";
+        }
+        const auto expectShellsTerminalUntouched = [&] {
+            EXPECT_EQ(printable(session().transcript().substr(shellsFrom)), "")
+                << "written while the shell held the terminal";
+            EXPECT_EQ(session().modes(), shellModes) << "modes set while the shell held them";
+        };
+
+        if (then == Then::bgThenFg || then == Then::bgThenKill) {
+            const int stopsBefore = session().stops();
+            ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+            ASSERT_TRUE(session().pumpUntil([&] {
+                return !session().stopped() || session().stops() > stopsBefore;
+            })) << "not continued";
+            if (then == Then::bgThenFg) {
+                // The input is readable now: rere reads it from the
+                // background, and job control stops it again (unless it
+                // stopped already on its way to set the terminal up).
+                session().type(typedCommand);
+                ASSERT_TRUE(session().pumpUntil([&] {
+                    return session().stopped() && session().stops() > stopsBefore;
+                })) << "not stopped again in the background";
+            }
+        }
+        // Time for anything still on its way, from rere or from the
+        // terminal, to arrive.
+        session().pumpUntil([] { return false; }, 50ms);
+        expectShellsTerminalUntouched();
+        const std::string shellInput = session().shellReads();
+        if (caught) {
+            EXPECT_TRUE(shellInput.find('\x1b') == std::string::npos)
+                << "terminal answers in the shell's input: " << printable(shellInput);
+        }
+
+        if (then == Then::kill || then == Then::bgThenKill) {
+            killAsAShellDoes(SIGTERM);
+            const std::optional<int> status = session().waitForEnd();
+            ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+            EXPECT_TRUE(endedBy(status, SIGTERM)) << "wait status " << *status;
+            expectShellsTerminalUntouched();
+            return;
+        }
+
+        session().endLineEditing();
+        session().moveToForeground();
+        ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
+        ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+        // No key is typed: the paint comes by itself.
+        EXPECT_TRUE(session().pumpUntil(
+            [&] {
+                return showsFixture(screen(), "start", {.cells = Cells::drawn}) ||
+                       showsFixture(screen(), "page_c", {.cells = Cells::drawn});
+            },
+            5s))
+            << "not painted on fg";
+        session().type(typed::esc);
+        EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+        EXPECT_EQ(session().modes(), session().modesAtStart());
+        EXPECT_TRUE(screen().cursor().visible);
+        // A frame written after SIGSTOP and `bg` goes nowhere, and with it
+        // the push it may have carried; the end pops all the same, once too
+        // often rather than leave the flags to the shell.
+        const int flagsLeft = keyboardFlagsLeftPushed(session().transcript());
+        if (caught) {
+            EXPECT_EQ(flagsLeft, 0) << "keyboard flags left";
+        } else {
+            EXPECT_LE(flagsLeft, 0) << "keyboard flags left";
+        }
+    }
+
+private:
+    int pick(int least, int most) { return std::uniform_int_distribution{least, most}(random_); }
+
+    // Each case's moments come from the run's seed and the case alone, so
+    // that one case run again with the seed printed meets the same ones.
+    std::seed_seq seeds_{runSeed(), static_cast<unsigned>(std::get<0>(GetParam())),
+                         static_cast<unsigned>(std::get<1>(GetParam()))};
+    std::mt19937 random_{seeds_};
+};
+
+TEST_P(RereUnderJobControl, LeavesTheShellItsTerminalAndPaintsOnFg) {
+    for (const StopMoment moment : {StopMoment::startUp, StopMoment::awaitingAnswers,
+                                    StopMoment::atRest, StopMoment::midBurst}) {
+        stopAt(moment);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStop, RereUnderJobControl,
+                         ::testing::Combine(::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP),
+                                            ::testing::Values(Then::fg, Then::bgThenFg, Then::kill,
+                                                              Then::bgThenKill)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Then>>& info) {
+                             return signalName(std::get<0>(info.param)) + "_" +
+                                    thenName(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace e2e
