@@ -38,6 +38,25 @@ int keyboardFlagsLeftPushed(std::string_view bytes) {
     return pushed;
 }
 
+// What a job-control shell does once its job has stopped: it takes the
+// terminal, and its line editor sets the modes it reads keys in. False if
+// the foreground did not move.
+bool shellTakesTheTerminal(PtySession& session) {
+    session.moveToBackground();
+    if (!session.pumpUntil([&] { return !session.inForeground(); })) return false;
+    session.setLineEditorModes();
+    return true;
+}
+
+// And on `fg`: the command line read, it gives the terminal back and
+// continues the job.
+bool shellContinuesTheJobInTheForeground(PtySession& session) {
+    session.endLineEditing();
+    session.moveToForeground();
+    if (!session.pumpUntil([&] { return session.inForeground(); })) return false;
+    return ::kill(session.pid(), SIGCONT) == 0;
+}
+
 // SIGTSTP, and SIGTTIN or SIGTTOU sent from outside, put the terminal back
 // (modes, keyboard flags, a visible cursor) before the stop, which comes by
 // that same signal, so that the shell names it; SIGCONT takes the terminal
@@ -114,9 +133,7 @@ TEST_F(RereOnTerminal, StopInsideAReadInTheBackgroundPaintsAtOnceOnFg) {
     ASSERT_TRUE(waitUntilShows("start"));
     ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
     ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
-    session().moveToBackground();
-    ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
-    session().setLineEditorModes();
+    ASSERT_TRUE(shellTakesTheTerminal(session()));
     session().shellPrints(shellScreen);
     ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
     session().type(typedCommand);
@@ -126,10 +143,7 @@ TEST_F(RereOnTerminal, StopInsideAReadInTheBackgroundPaintsAtOnceOnFg) {
     // All of it, Enter made a line feed by the shell's modes.
     EXPECT_EQ(session().shellReads(), "ls\n");
 
-    session().endLineEditing();
-    session().moveToForeground();
-    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
-    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(shellContinuesTheJobInTheForeground(session()));
     EXPECT_TRUE(waitUntilShows("start")) << "not painted on fg";
     session().type(typed::esc);
     EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
@@ -161,9 +175,7 @@ TEST_F(RereOnTerminal, SignalAfterTheTerminalWasHandedBackTouchesNothing) {
         ASSERT_TRUE(session().pumpUntil([&] {
             return session().stopped() && (test.stop != SIGTSTP || screen().cursor().visible);
         })) << "not stopped, or stopped without its reset";
-        session().moveToBackground();
-        ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
-        session().setLineEditorModes();
+        ASSERT_TRUE(shellTakesTheTerminal(session()));
         const TerminalModes shellModes = session().modes();
         if (test.continuedInTheBackground) {
             ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
@@ -189,9 +201,7 @@ TEST_F(RereOnTerminal, FrameCutShortByAStopIsNotFinishedFromTheBackground) {
     ASSERT_TRUE(blockOutput()) << "rere kept reading keys";
     ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
     ASSERT_TRUE(session().waitForStopWithoutReading()) << "did not stop";
-    session().moveToBackground();
-    ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
-    session().setLineEditorModes();
+    ASSERT_TRUE(shellTakesTheTerminal(session()));
     const std::size_t shellsFrom = session().shellPrints(shellScreen);
 
     ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
@@ -202,10 +212,7 @@ TEST_F(RereOnTerminal, FrameCutShortByAStopIsNotFinishedFromTheBackground) {
         << "written while the shell held the terminal";
     session().shellReads();
 
-    session().endLineEditing();
-    session().moveToForeground();
-    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
-    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+    ASSERT_TRUE(shellContinuesTheJobInTheForeground(session()));
     EXPECT_TRUE(session().pumpUntil([&] {
         return showsFixture(screen(), "start", {.cells = Cells::drawn}) ||
                showsFixture(screen(), "page_c", {.cells = Cells::drawn});
@@ -338,12 +345,8 @@ protected:
 
         ASSERT_EQ(::kill(session().pid(), stop), 0);
         ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
-        // The shell takes the terminal, sets its line editor's modes and
-        // shows its prompt.
-        session().moveToBackground();
-        ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
         const TerminalModes modesAfterStop = session().modes();
-        session().setLineEditorModes();
+        ASSERT_TRUE(shellTakesTheTerminal(session()));
         const TerminalModes shellModes = session().modes();
         const std::size_t shellsFrom = session().shellPrints(shellScreen);
         if (caught) {
@@ -392,10 +395,7 @@ protected:
             return;
         }
 
-        session().endLineEditing();
-        session().moveToForeground();
-        ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
-        ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+        ASSERT_TRUE(shellContinuesTheJobInTheForeground(session()));
         // No key is typed: the paint comes by itself.
         EXPECT_TRUE(session().pumpUntil(
             [&] {
