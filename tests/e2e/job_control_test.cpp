@@ -310,6 +310,7 @@ protected:
         launch.answersKeyboardFlagsQuery = true;
         if (moment == StopMoment::awaitingAnswers) launch.answerDelay = 40ms;
         start(std::move(launch));
+        ASSERT_TRUE(session().waitForExec()) << "not started";
         std::string when;
         switch (moment) {
         case StopMoment::startUp: {

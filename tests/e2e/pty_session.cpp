@@ -91,6 +91,9 @@ struct LauncherPlan {
     int inputWrite;
     int errorWrite;
     int eventWrite;
+    // The write end of the pipe whose end tells the test that the program
+    // has exec'd: only the program may hold it, until its exec.
+    int execWrite;
     char** argv;
     char** envp;
 };
@@ -146,7 +149,7 @@ void failModeChanges() {
     ::setrlimit(RLIMIT_CORE, &noCore);
     // Only the three standard descriptors, as from a shell: whatever ran the
     // test may have left others open. They close as the program starts, so
-    // that the launcher sees the end of its exec pipe only then.
+    // that the test sees the end of the exec pipe only then.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     if (launch.openFileLimit > 0) {
         const rlimit files{static_cast<rlim_t>(launch.openFileLimit),
@@ -178,10 +181,11 @@ void giveForeground(int) {
 // the test its pid, then every change of its state, as wait statuses.
 // A process in a group of its own that holds the terminal's foreground and
 // does nothing else.
-pid_t startForegroundHolder() {
+pid_t startForegroundHolder(int execWrite) {
     const pid_t holder = ::fork();
     if (holder < 0) ::_exit(125);
     if (holder == 0) {
+        ::close(execWrite);
         for (;;) ::pause();
     }
     ::setpgid(holder, holder);
@@ -195,19 +199,12 @@ pid_t startForegroundHolder() {
     // The program stays in the launcher's group, the session leader's, whose
     // parent (the test) is outside the session: that makes it orphaned.
     const bool orphaned = plan.launch->job == Job::orphanedInBackground;
-    const pid_t holder = orphaned ? startForegroundHolder() : -1;
-    // Closed by the exec: a signal the test sends once it has the pid
-    // reaches the program itself, not the launcher's code before the exec,
-    // which as in a shell still moves the job to the foreground.
-    const Pipe exec = makePipe();
+    const pid_t holder = orphaned ? startForegroundHolder(plan.execWrite) : -1;
     const pid_t program = ::fork();
     if (program < 0) ::_exit(125);
     if (program == 0) execProgram(plan);
+    ::close(plan.execWrite);
     if (!orphaned) ::setpgid(program, program);
-    ::close(exec.write);
-    char none = 0;
-    while (::read(exec.read, &none, 1) < 0 && errno == EINTR) {}
-    ::close(exec.read);
     // Outlives a hang-up, to report how the program ended.
     ::signal(SIGHUP, SIG_IGN);
     launchedProgram = program;
@@ -254,6 +251,7 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
     const Pipe events = makePipe();
     const Pipe errors = makePipe();
     const Pipe input = launch.input == Input::pipe ? makePipe() : Pipe{};
+    const Pipe exec = makePipe();
 
     // Built before the fork: the child only execs.
     std::vector<char*> argv{binary.data()};
@@ -273,13 +271,16 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
         ::close(master_);
         ::close(events.read);
         ::close(errors.read);
+        ::close(exec.read);
         runLauncher({slave_, &launch, input.read, input.write, errors.write, events.write,
-                     argv.data(), envp.data()});
+                     exec.write, argv.data(), envp.data()});
     }
     ::close(events.write);
     ::close(errors.write);
+    ::close(exec.write);
     events_ = events.read;
     errors_ = errors.read;
+    exec_ = exec.read;
     ::fcntl(errors_, F_SETFL, ::fcntl(errors_, F_GETFL) | O_NONBLOCK);
     if (launch.input == Input::pipe) {
         ::close(input.read);
@@ -306,6 +307,18 @@ PtySession::~PtySession() {
     closeFd(slave_);
     closeFd(events_);
     closeFd(errors_);
+    closeFd(exec_);
+}
+
+bool PtySession::waitForExec(std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    for (;;) {
+        pollfd exec{exec_, POLLIN, 0};
+        const int ready = ::poll(&exec, 1, millisecondsUntil(deadline));
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) throw std::runtime_error("poll failed");
+    }
 }
 
 void PtySession::type(std::string_view bytes) { writeAll(master_, bytes); }

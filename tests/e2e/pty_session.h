@@ -104,6 +104,11 @@ public:
     PtySession& operator=(const PtySession&) = delete;
 
     pid_t pid() const { return programPid_; }
+    // Waits until the program has been exec'd, or has ended before: a
+    // signal sent from then on meets the program itself, not the launcher's
+    // code before the exec, which as in a shell still moves the job to the
+    // foreground. False if it has not by `limit`.
+    bool waitForExec(std::chrono::milliseconds limit = 2s);
 
     // Bytes as a user's keys would send them.
     void type(std::string_view bytes);
@@ -187,6 +192,7 @@ private:
     int slave_ = -1;
     int events_ = -1;
     int errors_ = -1;
+    int exec_ = -1;
     pid_t launcherPid_ = -1;
     pid_t programPid_ = -1;
     bool stopped_ = false;
