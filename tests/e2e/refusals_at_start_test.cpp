@@ -64,7 +64,7 @@ TEST_F(RereStarting, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
     for (const char* option : {"--help", "-h"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(exitedWith(runToEnd(withArguments({option}), 1, 1), 0));
-        EXPECT_EQ(screen().text(1, 1, 32), "Usage: rere [--help | --version]");
+        EXPECT_EQ(screen().text(1, 1, 36), "Usage: rere [--print] [TOPIC [PAGE]]");
         EXPECT_EQ(session().errorOutput(), "");
         EXPECT_EQ(session().modes(), session().modesAtStart());
     }
