@@ -24,6 +24,7 @@ enum class FailureKind {
     consoleWindowTooSmall,
     // Setting the console up; whatever was done is undone first.
     cannotMakeWakePipe,
+    cannotOpenOutputDescriptors,
     cannotGetModes,
     cannotSetModes,
     // While running or at the end, after which the console is put back.

@@ -169,23 +169,21 @@ void FrameEncoder::encodeRun(const CellScreen& screen, int row, int first, int l
     }
 }
 
-void appendEndOfRun(std::optional<EndPosition> end, std::string& out) {
+void appendEndOfRun(EndPosition end, std::string& out) {
+    const auto appendMove = [&out](int count, char final) {
+        if (count <= 0) return;
+        out += csi;
+        if (count != 1) appendNumber(out, count);
+        out += final;
+    };
     out += csi;
     out += "0m";
-    if (end) {
-        const auto appendMove = [&out](int count, char final) {
-            if (count <= 0) return;
-            out += csi;
-            if (count != 1) appendNumber(out, count);
-            out += final;
-        };
-        out += csi;
-        if (end->lastDrawnRow != 1) appendNumber(out, end->lastDrawnRow);
-        out += 'H';
-        out += indexDown;
-        appendMove(end->cursor.row - end->lastDrawnRow - 1, 'B');
-        appendMove(end->cursor.column - 1, 'C');
-    }
+    out += csi;
+    if (end.lastDrawnRow != 1) appendNumber(out, end.lastDrawnRow);
+    out += 'H';
+    out += indexDown;
+    appendMove(end.cursor.row - end.lastDrawnRow - 1, 'B');
+    appendMove(end.cursor.column - 1, 'C');
     // Sent whatever the terminal is believed to show: the shell must get its
     // cursor back.
     out += csi;

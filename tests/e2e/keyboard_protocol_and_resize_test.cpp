@@ -26,8 +26,6 @@ bool drawnAtStart(int row, int column) {
 // codes" pushed with the first frame, so that its ESC key, CSI 27 u, ends
 // at once; every way out pops it, and a stop pops it and pushes it again.
 // Any other terminal is never sent either.
-constexpr std::string_view keyboardFlagsPush = "\x1b[>1u";
-constexpr std::string_view keyboardFlagsPop = "\x1b[<u";
 
 // The pushes and pops among `bytes`, in order, as "push pop ...".
 std::string keyboardFlagsChanges(std::string_view bytes) {
@@ -75,11 +73,10 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
         start(std::move(launch));
         ASSERT_TRUE(waitUntilShows("start"));
         // Where the cursor is, before a query that may move it, and again.
-        const std::string_view queries = "\x1b[6n\x1b[?u\x1b[6n";
         const std::string& written = session().transcript();
-        ASSERT_TRUE(written.starts_with(queries)) << "the queries are not the first bytes";
+        ASSERT_TRUE(written.starts_with(startUpQueries)) << "the queries are not the first bytes";
         const bool pushed = std::string_view(test.changes).starts_with("push");
-        EXPECT_EQ(written.substr(queries.size()).starts_with(keyboardFlagsPush), pushed)
+        EXPECT_EQ(written.substr(startUpQueries.size()).starts_with(keyboardFlagsPush), pushed)
             << "the first frame does not start with the push";
 
         if (test.way == WayOut::stopThenEsc || test.way == WayOut::stopBySigstopThenEsc) {

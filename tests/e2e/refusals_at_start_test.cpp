@@ -166,6 +166,9 @@ TEST_F(RereStarting, UnusableStandardInputOrOutputIsNamedInOneLineWithStatusOne)
 TEST_F(RereStarting, SetUpThatFailsIsNamedInOneLineWithStatusOne) {
     Launch noDescriptorsLeft;
     noDescriptorsLeft.openFileLimit = 4;
+    // Room for the wake-up pipe, none for what comes after it.
+    Launch noDescriptorsLeftAfterThePipe;
+    noDescriptorsLeftAfterThePipe.openFileLimit = 5;
     Launch modesRefused;
     modesRefused.modeChangesFail = true;
     struct Case {
@@ -176,6 +179,9 @@ TEST_F(RereStarting, SetUpThatFailsIsNamedInOneLineWithStatusOne) {
     const std::vector<Case> cases = {
         {"no descriptors for the wake-up pipe", noDescriptorsLeft,
          "rere: cannot make the pipe that tells of resizes and stops: Too many open files\n"},
+        {"no descriptors for the output's copies", noDescriptorsLeftAfterThePipe,
+         "rere: cannot open the descriptors that keep output off the terminal while stopped: "
+         "Too many open files\n"},
         {"the terminal refuses new modes", modesRefused,
          "rere: cannot set the terminal's modes: Input/output error\n"},
     };

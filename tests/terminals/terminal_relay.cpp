@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/tty/poll_timeout.h"
+#include "console/milliseconds_until.h"
 #include "console/tty/write_all.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/shows_fixture.h"
@@ -127,7 +127,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (!std::regex_search(answers, lastAnswer)) {
             pollfd readable{fd_, POLLIN, 0};
-            const int ready = ::poll(&readable, 1, console::tty::millisecondsUntil(deadline));
+            const int ready = ::poll(&readable, 1, console::millisecondsUntil(deadline));
             if (ready < 0 && errno == EINTR) continue;
             if (ready <= 0) return {};
             char bytes[256];
