@@ -28,8 +28,17 @@ public:
     // changed since it was last asked.
     virtual ScreenSize windowSize() = 0;
 
+    // Whether the window is the program's to draw in now. A terminal that a
+    // stop has handed to the shell is not, until a continue in the
+    // foreground takes it again and asks for a repaint.
+    virtual bool canShow() const { return true; }
+
     // `frame`'s cells, then the cursor's visibility as the screen has it.
     virtual void send(const Frame& frame) = 0;
+
+    // The run is ending, its last frame still to come: nothing that could
+    // cut that frame short may come between it and the process's end.
+    virtual void prepareEnd() {}
 
     // The last frame and the end of the run, together: the cursor at `end`
     // and shown as it was found.
@@ -39,7 +48,9 @@ public:
     // full, the cursor's visibility with them.
     virtual void forget() = 0;
 
-    // Where a way out that bypasses the program leaves the cursor.
+    // Where a way out that bypasses the program leaves the cursor: told
+    // before the first frame, which hides the cursor; until then a way out
+    // leaves the cursor and the screen alone.
     virtual void setEndPosition(const EndPosition& end) = 0;
 
     // Why a frame could not be shown, once one could not.

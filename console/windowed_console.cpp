@@ -10,7 +10,6 @@ WindowedConsole::WindowedConsole(KeySource& keys, FrameSink& frames, DrawingArea
       area_(area),
       end_(endPositionBelow(area.drawn.rows, std::nullopt)) {
     readWindow();
-    frames_.setEndPosition(end_);
 }
 
 void WindowedConsole::startAt(std::optional<Position> cursor) {
@@ -19,7 +18,13 @@ void WindowedConsole::startAt(std::optional<Position> cursor) {
         scrollOwed_ = true;
     }
     end_ = endPositionBelow(area_.drawn.rows, cursor);
-    frames_.setEndPosition(end_);
+}
+
+KeyText WindowedConsole::pollKey() {
+    if (typedAhead_.empty()) return keys_.takeKey();
+    KeyText key(1, typedAhead_.front());
+    typedAhead_.remove_prefix(1);
+    return key;
 }
 
 void WindowedConsole::readWindow() {
@@ -47,10 +52,10 @@ void WindowedConsole::waitForInput() {
     }
 }
 
-// While the window is too small, touched cells wait for the repaint that
-// follows its growing back.
+// While the window is too small, or the shell's, touched cells wait for the
+// repaint that follows its growing back, or its return.
 void WindowedConsole::flush() {
-    if (tooSmall_ || (screen_.touched().none() && !scrollOwed_)) return;
+    if (tooSmall_ || !frames_.canShow() || (screen_.touched().none() && !scrollOwed_)) return;
     send(screen_.takeTouched());
 }
 
@@ -61,12 +66,22 @@ void WindowedConsole::repaint() {
 }
 
 void WindowedConsole::send(const CellSet& cells) {
+    tellEndPosition();
     const CellSet shown = cells & inWindow_;
     frames_.send({screen_, shown, std::exchange(scrollOwed_, false)});
 }
 
+void WindowedConsole::tellEndPosition() {
+    if (std::exchange(endPositionTold_, true)) return;
+    frames_.setEndPosition(end_);
+}
+
+// A terminal the shell holds was put back when it was handed over.
 void WindowedConsole::endProcess(int status) {
     endStatus_ = status;
+    frames_.prepareEnd();
+    if (!frames_.canShow() || (tooSmall_ && !endPositionTold_)) return;
+    tellEndPosition();
     const CellSet last = tooSmall_ ? CellSet{} : screen_.takeTouched() & inWindow_;
     frames_.end({screen_, last, !tooSmall_ && std::exchange(scrollOwed_, false)}, end_);
 }
@@ -74,6 +89,18 @@ void WindowedConsole::endProcess(int status) {
 std::optional<Failure> WindowedConsole::failure() const {
     if (std::optional<Failure> failure = keys_.failure()) return failure;
     return frames_.failure();
+}
+
+int runToTheEnd(void (*program)(TextConsole&), WindowedConsole& console,
+                std::string_view typedAhead) {
+    console.typeAhead(typedAhead);
+    try {
+        program(console);
+    } catch (const InputClosed& closed) {
+        console.endProcess(closed.status);
+    }
+    if (!console.endStatus()) console.endProcess(0);
+    return *console.endStatus();
 }
 
 }  // namespace console

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "console/cell_console.h"
 #include "console/end_position.h"
@@ -27,13 +28,18 @@ public:
     // there; anywhere else, or not known, at column 1 under the drawing.
     void startAt(std::optional<Position> cursor);
 
-    KeyText pollKey() final { return keys_.takeKey(); }
+    // Ordinary keys, one per byte, that come before any the key source
+    // reads, as if typed before the start.
+    void typeAhead(std::string_view keys) { typedAhead_ = keys; }
+
+    KeyText pollKey() final;
     // While the window is smaller than the program's minimum, nothing is
     // drawn: keys are still read, and every drawn cell goes out again once
     // the window has grown back.
     void waitForInput() final;
     // Every cell stays as it is; the cursor shows again at the end position,
-    // under the drawing. The last frame and the end go out together.
+    // under the drawing. The last frame and the end go out together. A
+    // window that was never drawn in is left as it was found.
     void endProcess(int status) final;
 
     // What cut the run short: the input's failure, else the output's (once
@@ -45,6 +51,7 @@ private:
     void flush();
     void repaint();
     void send(const CellSet& cells);
+    void tellEndPosition();
 
     KeySource& keys_;
     FrameSink& frames_;
@@ -55,7 +62,19 @@ private:
     CellSet inWindow_;
     bool scrollOwed_ = false;
     EndPosition end_;
+    // The frame sink knows the end position, which it learns with the first
+    // frame.
+    bool endPositionTold_ = false;
     bool inputEnded_ = false;
+    std::string_view typedAhead_;
 };
+
+// Runs `program` on `console` until the run has ended and returns its
+// status: the `typedAhead` keys (one per byte) come first, then the
+// console's own; input that can never bring a key again ends it with the
+// status that gives, and a program that returns without ending it is ended
+// there, with 0, so that every run leaves the screen as an end does.
+int runToTheEnd(void (*program)(TextConsole&), WindowedConsole& console,
+                std::string_view typedAhead = {});
 
 }  // namespace console

@@ -1,7 +1,7 @@
 // What a signal handler writes to leave the screen usable: the pop of the
 // program's keyboard flags, where it pushed them, then the end of a run, as
 // vt::appendEndOfRun() makes it (the attributes reset, the cursor at the
-// exit position and shown). It is put together ahead of time, because a
+// end position and shown). It is put together ahead of time, because a
 // handler may not format or allocate.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/end_position.h"
 #include "console/vt/frame_encoder.h"
 #include "console/vt/terminal_requests.h"
 
@@ -21,9 +22,9 @@ public:
     // No position before the first frame: nothing has been drawn, so
     // nothing but the pop is written, and the cursor stays where the user
     // had it.
-    void compose(std::optional<vt::EndPosition> exitPosition) {
+    void compose(std::optional<EndPosition> end) {
         std::string bytes{vt::keyboardProtocolPop};
-        if (exitPosition) vt::appendEndOfRun(*exitPosition, bytes);
+        if (end) vt::appendEndOfRun(*end, bytes);
         // Room for any position a terminal can report.
         length_ = bytes.copy(bytes_.data(), bytes_.size());
         resetStart_ = vt::keyboardProtocolPop.size();

@@ -89,7 +89,7 @@ int runOnTerminal(void (*program)(TextConsole&), const RunOptions& options) {
                                            .outputFd = output,
                                            .style = style,
                                            .family = vt::terminalFamily(term),
-                                           .minimum = options.area.minimumWindow});
+                                           .area = options.area});
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
     const int status = runToTheEnd(program, console, options.typedAhead);
     session.restore();

@@ -10,17 +10,12 @@
 #include <exception>
 #include <optional>
 
-#include "console/cell_screen.h"
+#include "console/end_position.h"
 #include "console/tty/job_control.h"
 #include "console/tty/reset_string.h"
+#include "console/vt/terminal_requests.h"
 
 namespace console::tty {
-
-// Where the program's flags stand on the terminal's keyboard protocol
-// stack. Owed: the terminal has the protocol and the next write to it
-// pushes them (the first frame, or the return from a stop that popped
-// them). Pushed: every way out pops them.
-enum KeyboardProtocol : sig_atomic_t { absent, owed, pushed };
 
 struct SessionState {
     // Set up before the handlers are installed; handlers only read them.
@@ -61,7 +56,8 @@ struct SessionState {
     // in putOffStop (see TerminalSession::putOffStops()).
     volatile sig_atomic_t stopsPutOff = 0;
     volatile sig_atomic_t putOffStop = 0;
-    volatile sig_atomic_t keyboardProtocol = absent;
+    // A vt::KeyboardProtocol, stored as the one type a handler may rely on.
+    volatile sig_atomic_t keyboardProtocolState = 0;
     // Every drawn cell must go out again: after a stop, or a new size.
     volatile sig_atomic_t repaintOwed = 0;
 
@@ -71,9 +67,18 @@ struct SessionState {
     // the program knowing). Async-signal-safe.
     bool holdsTerminal() const { return active && !handedBack && !inBackground(jobControlFd()); }
 
+    // The program's flags on the keyboard protocol stack, each access one
+    // load or store. Async-signal-safe.
+    vt::KeyboardProtocol keyboardProtocol() const {
+        return static_cast<vt::KeyboardProtocol>(keyboardProtocolState);
+    }
+    void setKeyboardProtocol(vt::KeyboardProtocol protocol) {
+        keyboardProtocolState = static_cast<sig_atomic_t>(protocol);
+    }
+
     // Read and written by the program only.
     bool inUse = false;
-    std::optional<vt::EndPosition> exitPosition;
+    std::optional<EndPosition> endPosition;
     std::terminate_handler previousTerminate = nullptr;
     std::array<struct sigaction, NSIG> previousActions{};
     std::array<bool, NSIG> installed{};

@@ -65,13 +65,13 @@ bool writeWithoutWaiting(std::string_view bytes) {
 // handed over, and another pop would take the shell's own flags.
 void putTerminalBack() {
     if (!state.holdsTerminal()) return;
-    const bool popsKeyboardFlags = state.keyboardProtocol == pushed;
+    const bool popsKeyboardFlags = state.keyboardProtocol() == vt::KeyboardProtocol::pushed;
     const std::string_view reset = state.resets[state.currentReset].view(popsKeyboardFlags);
     if (!writeWithoutWaiting(reset)) {
         ::tcflush(state.outputFd, TCOFLUSH);
         writeWithoutWaiting(reset);
     }
-    if (popsKeyboardFlags) state.keyboardProtocol = owed;
+    if (popsKeyboardFlags) state.setKeyboardProtocol(vt::KeyboardProtocol::owed);
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
 }
 
@@ -103,9 +103,9 @@ void takeTerminalAgain() {
         return;
     }
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.raw);
-    if (state.keyboardProtocol == owed) {
+    if (state.keyboardProtocol() == vt::KeyboardProtocol::owed) {
         writeWithoutWaiting(vt::keyboardProtocolPush);
-        state.keyboardProtocol = pushed;
+        state.setKeyboardProtocol(vt::KeyboardProtocol::pushed);
     }
     state.handedBack = 0;
     wakeForRepaint();

@@ -92,7 +92,7 @@ termios rawModes(termios modes) {
 // a handler writes.
 void recomposeReset() {
     const int next = 1 - state.currentReset;
-    state.resets[next].compose(state.exitPosition);
+    state.resets[next].compose(state.endPosition);
     std::atomic_signal_fence(std::memory_order_release);
     state.currentReset = next;
 }
@@ -103,6 +103,25 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     // A second session would save the first one's raw modes as the modes to
     // go back to.
     if (state.inUse) throw std::logic_error("a terminal session is already running");
+    openWakePipe(modesFd, outputFd);
+    openOutputDescriptors();
+    std::optional<SignalsHeld> held;
+    takeForegroundAndModes(held);
+    state.nonBlockingOutputFd = openNonBlocking(outputFd);
+    installHandlers();
+    // The modes come last, with the signals let through: should a SIGSTOP,
+    // which no handler sees, and a `bg` have moved the job to the background
+    // meanwhile, the kernel stops it again by SIGTTOU (through onStop) rather
+    // than change the shell's modes, and an ending signal sent with the
+    // SIGCONT ends it at once.
+    held.reset();
+    enterRawMode();
+}
+
+// The pipe the handlers wake the key wait through, and the state as a
+// session starts it: nothing drawn, nothing handed over, stops put off until
+// the first frame is out.
+void TerminalSession::openWakePipe(int modesFd, int outputFd) {
     std::array<int, 2> wakePipe{};
     if (::pipe2(wakePipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
         throw Failure{FailureKind::cannotMakeWakePipe, errno};
@@ -111,26 +130,34 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     state.wakePipe = wakePipe;
     state.modesFd = modesFd;
     state.outputFd = outputFd;
-    state.exitPosition.reset();
+    state.haveModes = modesFd >= 0;
+    state.endPosition.reset();
     state.resets[0].compose(std::nullopt);
     state.currentReset = 0;
-    state.keyboardProtocol = absent;
+    state.setKeyboardProtocol(vt::KeyboardProtocol::absent);
     state.handedBack = 0;
     state.outputParked = 0;
     state.stopsPutOff = 1;
     state.putOffStop = 0;
     state.repaintOwed = 0;
+}
+
+// The program's copy of the output, which every byte it writes goes
+// through, and /dev/null, which a handler points that copy at when it
+// hands the terminal to the shell (see write()).
+void TerminalSession::openOutputDescriptors() {
     state.nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    state.programOutputFd = state.nullFd >= 0 ? ::fcntl(outputFd, F_DUPFD_CLOEXEC, 0) : -1;
+    state.programOutputFd = state.nullFd >= 0 ? ::fcntl(state.outputFd, F_DUPFD_CLOEXEC, 0) : -1;
     if (state.programOutputFd < 0) abandon({FailureKind::cannotOpenOutputDescriptors, errno});
-    // The caller waited for the foreground already; a stop since then, before
-    // the handlers, left the terminal to the shell. With every signal held
-    // the group stays where it is found until the handlers are in place. The
-    // modes are read before the check that the group is in the foreground:
-    // after a SIGSTOP and a `bg`, which no hold keeps out, they would be the
-    // shell's line editor's.
-    state.haveModes = modesFd >= 0;
-    std::optional<SignalsHeld> held;
+}
+
+// The caller waited for the foreground already; a stop since then, before
+// the handlers, left the terminal to the shell. Returns in the foreground
+// with every signal held, so that the group stays where it is found until
+// the handlers are in place. The modes are read before the check that the
+// group is in the foreground: after a SIGSTOP and a `bg`, which no hold
+// keeps out, they would be the shell's line editor's.
+void TerminalSession::takeForegroundAndModes(std::optional<SignalsHeld>& held) {
     while (!held) {
         try {
             waitUntilInForeground(state.jobControlFd());
@@ -138,14 +165,15 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
             abandon(failure);
         }
         held.emplace();
-        if (state.haveModes && ::tcgetattr(modesFd, &state.found) != 0) {
+        if (state.haveModes && ::tcgetattr(state.modesFd, &state.found) != 0) {
             abandon({FailureKind::cannotGetModes, errno});
         }
         if (inBackground(state.jobControlFd())) held.reset();
     }
-    state.nonBlockingOutputFd = openNonBlocking(outputFd);
     state.raw = rawModes(state.found);
+}
 
+void TerminalSession::installHandlers() {
     state.active = 1;
     // Every signal that would end the process puts the terminal back first.
     // SIGKILL cannot be caught; SIGPIPE is ignored below.
@@ -161,14 +189,11 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     // A reader that went away shows as a failed write, not a silent death.
     install(SIGPIPE, SIG_IGN, 0);
     state.previousTerminate = std::set_terminate(onTerminate);
-    // The modes come last, with the signals let through: should a SIGSTOP,
-    // which no handler sees, and a `bg` have moved the job to the background
-    // meanwhile, the kernel stops it again by SIGTTOU (through onStop) rather
-    // than change the shell's modes, and an ending signal sent with the
-    // SIGCONT ends it at once. TCSANOW, not TCSAFLUSH: keys typed before the
-    // start are kept.
-    held.reset();
-    if (state.haveModes && ::tcsetattr(modesFd, TCSANOW, &state.raw) != 0) {
+}
+
+// TCSANOW, not TCSAFLUSH: keys typed before the start are kept.
+void TerminalSession::enterRawMode() {
+    if (state.haveModes && ::tcsetattr(state.modesFd, TCSANOW, &state.raw) != 0) {
         abandon({FailureKind::cannotSetModes, errno});
     }
 }
@@ -188,19 +213,15 @@ TerminalSession::~TerminalSession() {
     state.inUse = false;
 }
 
-void TerminalSession::setExitPosition(vt::EndPosition position) {
-    state.exitPosition = position;
+void TerminalSession::setEndPosition(const EndPosition& end) {
+    state.endPosition = end;
     recomposeReset();
 }
 
-std::optional<vt::EndPosition> TerminalSession::exitPosition() const { return state.exitPosition; }
+vt::KeyboardProtocol TerminalSession::keyboardProtocol() const { return state.keyboardProtocol(); }
 
-KeyboardProtocol TerminalSession::keyboardProtocol() const {
-    return static_cast<KeyboardProtocol>(state.keyboardProtocol);
-}
-
-void TerminalSession::setKeyboardProtocol(KeyboardProtocol protocol) {
-    state.keyboardProtocol = protocol;
+void TerminalSession::setKeyboardProtocol(vt::KeyboardProtocol protocol) {
+    state.setKeyboardProtocol(protocol);
 }
 
 bool TerminalSession::handedBack() const { return state.handedBack != 0; }
@@ -247,10 +268,22 @@ bool TerminalSession::takeRepaint() {
 void TerminalSession::restore() {
     // Only what ends the process clears it behind our back.
     if (!state.active) return;
-    SignalsHeld held;
+    const SignalsHeld held;
+    putModesBack();
+    removeHandlers();
+    state.active = 0;
+    closeDescriptors();
+}
+
+// Unless the shell holds the terminal, whose modes are its own by now.
+void TerminalSession::putModesBack() {
     if (state.haveModes && state.holdsTerminal()) {
         ::tcsetattr(state.modesFd, TCSANOW, &state.found);
     }
+}
+
+// A stop still put off is dropped with the handlers: the job ends.
+void TerminalSession::removeHandlers() {
     state.stopsPutOff = 0;
     state.putOffStop = 0;
     for (int signal = 1; signal < NSIG; ++signal) {
@@ -258,8 +291,6 @@ void TerminalSession::restore() {
         state.installed[signal] = false;
     }
     std::set_terminate(state.previousTerminate);
-    state.active = 0;
-    closeDescriptors();
 }
 
 void TerminalSession::closeDescriptors() {

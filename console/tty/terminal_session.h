@@ -25,9 +25,11 @@
 #include <optional>
 #include <string_view>
 
-#include "console/cell_screen.h"
+#include "console/end_position.h"
 #include "console/failure.h"
 #include "console/tty/session_state.h"
+#include "console/tty/signals_held.h"
+#include "console/vt/terminal_requests.h"
 
 namespace console::tty {
 
@@ -47,16 +49,15 @@ public:
     // until the first frame: until then nothing was drawn, and a way out
     // leaves the cursor and the screen alone. Set before the write of the
     // first frame, which hides the cursor.
-    void setExitPosition(vt::EndPosition position);
-    std::optional<vt::EndPosition> exitPosition() const;
+    void setEndPosition(const EndPosition& end);
 
     // The program's flags on the keyboard protocol stack. Set `pushed`
     // before the write that pushes them and `absent` after the one that pops
     // them, so that a signal in between can at worst pop once too often,
     // never leave them to the shell. While pushed, a handler's reset pops
     // them, and a stop pops them and pushes them again after it.
-    KeyboardProtocol keyboardProtocol() const;
-    void setKeyboardProtocol(KeyboardProtocol protocol);
+    vt::KeyboardProtocol keyboardProtocol() const;
+    void setKeyboardProtocol(vt::KeyboardProtocol protocol);
 
     // True while a stop has left the terminal to the shell: nothing may be
     // written to it and no mode set until a continue in the foreground has
@@ -103,8 +104,17 @@ public:
     void restore();
 
 private:
-    [[noreturn]] void abandon(const Failure& failure);
+    // The steps of the set-up, in order; each undone by restore().
+    void openWakePipe(int modesFd, int outputFd);
+    void openOutputDescriptors();
+    void takeForegroundAndModes(std::optional<SignalsHeld>& held);
+    void installHandlers();
+    void enterRawMode();
+    // The steps of restore(), with every signal held.
+    void putModesBack();
+    void removeHandlers();
     void closeDescriptors();
+    [[noreturn]] void abandon(const Failure& failure);
 };
 
 }  // namespace console::tty

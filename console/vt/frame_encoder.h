@@ -22,8 +22,6 @@ struct TerminalStyle {
     bool trueColor = false;  // COLORTERM says truecolor or 24bit: exact VGA colours
 };
 
-using console::EndPosition;
-
 // Appends the end of a run: attributes reset, the cursor at `end` and
 // shown. The bytes do not depend on the window's size, which may change
 // after they were made: the cursor goes to the last drawn row and one index

@@ -32,6 +32,12 @@ public:
     // where a way out can pop them. Where none can, nothing is ever owed.
     virtual KeyboardProtocol keyboardProtocol() const { return KeyboardProtocol::absent; }
     virtual void setKeyboardProtocol(KeyboardProtocol /*protocol*/) {}
+    // Whether the terminal is the program's to write to now, not the
+    // shell's after a stop.
+    virtual bool holdsTerminal() const { return true; }
+    // The run is ending: nothing that could cut its last write short may
+    // come between it and the process's end.
+    virtual void prepareEnd() {}
 };
 
 class TerminalFrameSink final : public FrameSink {
@@ -39,7 +45,9 @@ public:
     TerminalFrameSink(ByteOutput& output, TerminalStyle style);
 
     ScreenSize windowSize() override { return output_.windowSize(); }
+    bool canShow() const override { return output_.holdsTerminal(); }
     void send(const Frame& frame) override;
+    void prepareEnd() override { output_.prepareEnd(); }
     // The flags pushed are popped, then the attributes reset and the cursor
     // shown at `end`, in the same write as the last cells.
     void end(const Frame& last, const EndPosition& end) override;
