@@ -1,8 +1,9 @@
-// A program on a pseudo-terminal of its own, driven from the other side the
-// way a terminal and its user would drive it: keys go in, and what the
-// program writes comes back in bursts, each with the time its last byte
-// arrived. The terminal answers a cursor position query (CSI 6n) with
-// row 1, column 1, and only when the program sends one.
+// A program on a pseudo-terminal of its own, started as a shell starts a job
+// (the tests' pty::PtyJob), and driven from the other side the way a
+// terminal and its user would drive it: keys go in, and what the program
+// writes comes back in bursts, each with the time its last byte arrived.
+// The terminal answers a cursor position query (CSI 6n) with row 1,
+// column 1, and only when the program sends one.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/pty/pty_job.h"
+
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
@@ -23,24 +26,21 @@ struct Burst {
     std::size_t bytes = 0;
     // Empty when nothing arrived at all.
     std::optional<Clock::time_point> lastByteAt;
-    // The terminal hung up: every process holding it has ended.
-    bool hungUp = false;
+    // The program has ended.
+    bool ended = false;
 };
 
 class PtyProgram {
 public:
-    // Starts argv[0] (a path) with exactly `environment`, as the leader of a
-    // new session whose controlling terminal is an 80x25 pseudo-terminal.
+    // Starts argv[0] (a path) with exactly `environment`, as the one job in
+    // the foreground of an 80x25 pseudo-terminal.
     PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
-    ~PtyProgram();
-    PtyProgram(const PtyProgram&) = delete;
-    PtyProgram& operator=(const PtyProgram&) = delete;
 
-    pid_t pid() const { return pid_; }
-    // Taken just before the fork.
+    pid_t pid() const { return job_.pid(); }
+    // Taken just before the job's start.
     Clock::time_point startedAt() const { return startedAt_; }
 
-    void type(std::string_view bytes);
+    void type(std::string_view bytes) { job_.type(bytes); }
 
     // Waits up to `firstByteLimit` for output, then takes it until none has
     // come for `quiet`.
@@ -49,27 +49,22 @@ public:
     // Takes whatever comes during `duration`.
     Burst takeFor(std::chrono::milliseconds duration);
 
-    // Takes output until the terminal hangs up; the moment it did, or empty
-    // when it still had not at `limit`.
-    std::optional<Clock::time_point> waitForHangup(std::chrono::milliseconds limit);
+    // Takes output until the program has ended; the moment the launcher
+    // saw it end, or empty when it still ran at `limit`.
+    std::optional<Clock::time_point> waitForEnd(std::chrono::milliseconds limit);
 
 private:
-    // Ends the program if it still runs and collects its wait status.
-    void finish();
     // Reads until `deadline`, or, given `quiet`, until that long has passed
-    // without output since the last read; stops early at the hang-up.
+    // without output since the last read; stops early at the end.
     Burst take(Clock::time_point deadline, std::optional<std::chrono::milliseconds> quiet);
-    // One read, or the hang-up.
     void readOnce(Burst& burst);
     void answerQueries(std::string_view bytes);
 
-    int master_ = -1;
-    pid_t pid_ = -1;
     Clock::time_point startedAt_;
+    pty::PtyJob job_;
     // The last bytes of the previous read: a query may be split across reads.
     std::string tail_;
-    std::optional<Clock::time_point> hungUpAt_;
-    bool reaped_ = false;
+    std::optional<Clock::time_point> endedAt_;
 };
 
 }  // namespace bench

@@ -11,7 +11,8 @@
 //   time itself is never counted. A frame written in one write() arrives
 //   within microseconds, far inside the quiet time; unlike waiting for a
 //   known last cell, this works for the peers too.
-// - First paint: from just before the fork to the last byte of the first
+// - First paint: from just before the job starts (a launcher forks, and
+//   forks the program, as a shell does) to the last byte of the first
 //   burst, and the processor time and page faults of the process by then.
 //   A key: from just before its bytes are written to the last byte of the
 //   burst that answers it.
@@ -21,7 +22,8 @@
 //   resident pages are at that moment (/proc/PID/smaps).
 // - Each program file is dropped from the page cache and started once,
 //   untimed, before the runs: see page_cache.h.
-// - ESC to exit: from writing the lone ESC to the terminal's hang-up.
+// - ESC to exit: from writing the lone ESC to the launcher's report of the
+//   program's end.
 // - System and write calls come from separate runs under `strace -f -ttt`:
 //   each call is put in the phase during which it was entered, by its
 //   wall-clock time against the moments the benchmark wrote each key. Those
@@ -115,7 +117,7 @@ struct Run {
     std::optional<std::vector<ResidentPart>> resident;
     Burst idle;
     Clock::time_point escapeSentAt;
-    std::optional<Clock::time_point> hungUpAt;
+    std::optional<Clock::time_point> endedAt;
 
     double wall(Clock::time_point moment) const {
         return wallStartedAt + std::chrono::duration<double>(moment - startedAt).count();
@@ -137,7 +139,7 @@ Run drive(const std::vector<std::string>& argv, const std::vector<const Key*>& k
         run.keySentAt.push_back(Clock::now());
         program.type(key->bytes);
         run.answers.push_back(program.takeBurst(answerLimit, quiet));
-        if (run.answers.back().hungUp) return run;
+        if (run.answers.back().ended) return run;
     }
     run.idleStart = readProcessFigures(program.pid());
     run.idleFrom = Clock::now();
@@ -147,7 +149,7 @@ Run drive(const std::vector<std::string>& argv, const std::vector<const Key*>& k
     if (options.memory) run.resident = readResidentPages(program.pid(), argv.front());
     run.escapeSentAt = Clock::now();
     program.type("\x1b");
-    run.hungUpAt = program.waitForHangup(exitLimit);
+    run.endedAt = program.waitForEnd(exitLimit);
     return run;
 }
 
@@ -183,7 +185,7 @@ void addTimes(const Subject& subject, const Run& run, Samples& figures) {
                 milliseconds(*answer.lastByteAt - run.keySentAt[index]));
         }
         figures[name + ".bytes"].push_back(static_cast<double>(answer.bytes));
-        if (answer.hungUp)
+        if (answer.ended)
             std::fprintf(stderr, "%s: ended after %s\n", subject.name.c_str(), name.c_str());
     }
     if (run.idleStart && run.idleEnd) {
@@ -203,7 +205,7 @@ void addTimes(const Subject& subject, const Run& run, Samples& figures) {
         figures[residentId + totalPart].push_back(total);
     }
     if (run.idleFrom) figures["idle.bytes"].push_back(static_cast<double>(run.idle.bytes));
-    if (run.hungUpAt) figures["exit.ms"].push_back(milliseconds(*run.hungUpAt - run.escapeSentAt));
+    if (run.endedAt) figures["exit.ms"].push_back(milliseconds(*run.endedAt - run.escapeSentAt));
 }
 
 void addCalls(const Subject& subject, const Run& run, const std::vector<TracedCall>& calls,
