@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/cell_console.h"
+#include "console/cell_screen.h"
+#include "console/text_console.h"
 #include "console/tty/terminal_console.h"
 #include "console/tty/terminal_session.h"
 #include "console/tty/write_all.h"
@@ -26,12 +27,31 @@ using console::vt::KeyDecoder;
 
 // A console that only draws, so that a benchmark can take the cells each
 // drawing step touched.
-class DrawingConsole final : public console::CellConsole {
+class DrawingConsole final : public console::TextConsole {
 public:
+    using TextConsole::locate;
+    using TextConsole::setColor;
+
+    void setColor(std::optional<console::CellColor> foreground,
+                  std::optional<console::CellColor> background,
+                  std::optional<console::CellColor> /*border*/) override {
+        cells_.setColor(foreground, background);
+    }
+    void locate(int row, int column, std::optional<bool> cursorVisible) override {
+        cells_.locate(row, column, cursorVisible);
+    }
+    void printText(std::string_view bytes, bool lineEnd) override {
+        cells_.printText(bytes, lineEnd);
+    }
+    void printSpaces(int count) override { cells_.printSpaces(count); }
     console::KeyText pollKey() override { return {}; }
     void waitForInput() override { throw console::InputClosed{0}; }
     void endProcess(int) override {}
-    console::CellScreen& cells() { return screen_; }
+
+    console::CellScreen& cells() { return cells_; }
+
+private:
+    console::CellScreen cells_;
 };
 
 // What a user's typing looks like on the wire: letters, cursor and function
@@ -125,7 +145,7 @@ void pasteThroughTheConsole(benchmark::State& state) {
         ::close(pipe[1]);
         state.ResumeTiming();
 
-        console::tty::TerminalConsole terminal(session, {.inputFd = pipe[0], .outputFd = output});
+        console::tty::TerminalConsole terminal(session, {.inputFd = pipe[0]});
         try {
             for (;;) {
                 const console::KeyText key = console::waitForKey(terminal);

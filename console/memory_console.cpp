@@ -42,7 +42,7 @@ Wake ScriptedKeys::wait() {
 MemoryConsole::MemoryConsole(const CellScreen& found, std::optional<Position> cursor,
                              DrawingArea area)
     : MemoryConsoleParts(found), WindowedConsole(keys, window, area) {
-    screen_ = found;
+    startFrom(found);
     startAt(cursor);
 }
 

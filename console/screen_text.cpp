@@ -1,6 +1,5 @@
 #include "console/screen_text.h"
 
-#include "console/cell_console.h"
 #include "console/code_page_437.h"
 #include "console/memory_console.h"
 

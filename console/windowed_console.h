@@ -1,23 +1,28 @@
-// The pump every console runs on, whatever the platform: drawing changes
-// cells in memory, and whenever the program is about to wait for a key, the
-// cells touched since the last wait go out as one frame, those the window
-// shows. Keys come from a KeySource and frames go to a FrameSink; a platform
-// brings only those two. A fix to resizing or to the end is made here, once.
+// The console every platform runs, and the pump inside it: the drawing
+// operations change the cells of one CellScreen, and whenever the program
+// is about to wait for a key, the cells touched since the last wait go out
+// as one frame, those the window shows. Keys come from a KeySource and
+// frames go to a FrameSink; a platform brings only those two. A fix to
+// resizing or to the end is made here, once.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
-#include "console/cell_console.h"
+#include "console/cell_screen.h"
 #include "console/end_position.h"
 #include "console/failure.h"
 #include "console/frame_sink.h"
 #include "console/key_source.h"
+#include "console/text_console.h"
 
 namespace console {
 
-class WindowedConsole : public CellConsole {
+class WindowedConsole : public TextConsole {
 public:
+    using TextConsole::locate;
+    using TextConsole::setColor;
+
     WindowedConsole(KeySource& keys, FrameSink& frames, DrawingArea area);
     WindowedConsole(const WindowedConsole&) = delete;
     WindowedConsole& operator=(const WindowedConsole&) = delete;
@@ -31,6 +36,20 @@ public:
     // Ordinary keys, one per byte, that come before any the key source
     // reads, as if typed before the start.
     void typeAhead(std::string_view keys) { typedAhead_ = keys; }
+
+    // The border, the PC screen's edge, has no counterpart in a terminal or
+    // a console window: no console here shows it.
+    void setColor(std::optional<CellColor> foreground, std::optional<CellColor> background,
+                  std::optional<CellColor> /*border*/) override {
+        screen_.setColor(foreground, background);
+    }
+    void locate(int row, int column, std::optional<bool> cursorVisible) final {
+        screen_.locate(row, column, cursorVisible);
+    }
+    void printText(std::string_view bytes, bool lineEnd) final {
+        screen_.printText(bytes, lineEnd);
+    }
+    void printSpaces(int count) final { screen_.printSpaces(count); }
 
     KeyText pollKey() final;
     // While the window is smaller than the program's minimum, nothing is
@@ -46,6 +65,15 @@ public:
     // output has failed, nothing more is read).
     std::optional<Failure> failure() const;
 
+    // The cells as the program drew them.
+    const CellScreen& screen() const { return screen_; }
+    // Set by endProcess: the status the run ended with.
+    std::optional<int> endStatus() const { return endStatus_; }
+
+protected:
+    // The window was found showing `found`, before anything was drawn.
+    void startFrom(const CellScreen& found) { screen_ = found; }
+
 private:
     void readWindow();
     void flush();
@@ -53,6 +81,7 @@ private:
     void send(const CellSet& cells);
     void tellEndPosition();
 
+    CellScreen screen_;
     KeySource& keys_;
     FrameSink& frames_;
     DrawingArea area_;
@@ -67,6 +96,7 @@ private:
     bool endPositionTold_ = false;
     bool inputEnded_ = false;
     std::string_view typedAhead_;
+    std::optional<int> endStatus_;
 };
 
 // Runs `program` on `console` until the run has ended and returns its

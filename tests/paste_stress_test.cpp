@@ -176,7 +176,7 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
     ASSERT_NO_FATAL_FAILURE(pasteAtOnce(paste.bytes));
     // One session for the whole test: it owns process-wide signal handlers.
     TerminalSession session(-1, output_);
-    TerminalConsole console(session, {.inputFd = input_[0], .outputFd = output_});
+    TerminalConsole console(session, {.inputFd = input_[0]});
     const long peakBefore = peakResidentKiB();
 
     std::size_t received = 0;
@@ -217,7 +217,7 @@ TEST_F(PasteStress, EveryKeyArrivesInOrderWhileTheProgramDraws) {
 // what came before them.
 TEST_F(PasteStress, BytesThatWaitedWhileTheProgramWasBusyAreNotLate) {
     TerminalSession session(-1, output_);
-    TerminalConsole terminal(session, {.inputFd = input_[0], .outputFd = output_});
+    TerminalConsole terminal(session, {.inputFd = input_[0]});
     writeAll(input_[1], "ab\x1b");
     ASSERT_EQ(waitForKey(terminal), KeyText{'a'});
     // The rest of F5 comes at once, while the program works on "a" for

@@ -86,7 +86,6 @@ int runOnTerminal(void (*program)(TextConsole&), const RunOptions& options) {
     tty::TerminalSession session(inputIsTerminal ? input : -1, output);
     tty::TerminalConsole console(session, {.inputFd = input,
                                            .inputIsTerminal = inputIsTerminal,
-                                           .outputFd = output,
                                            .style = style,
                                            .family = vt::terminalFamily(term),
                                            .area = options.area});

@@ -7,9 +7,8 @@ namespace console::tty {
 TerminalConsoleParts::TerminalConsoleParts(TerminalSession& session,
                                            const TerminalConsoleOptions& options)
     : input(session, options.inputFd, options.inputIsTerminal),
-      output(session, options.outputFd),
       keys(input, options.family),
-      frames(output, options.style) {}
+      frames(session, options.style) {}
 
 TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options)
     : TerminalConsoleParts(session, options), WindowedConsole(keys, frames, options.area) {}

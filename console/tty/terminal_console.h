@@ -3,7 +3,7 @@
 // write standard output through the session.
 #pragma once
 
-#include "console/tty/descriptor_streams.h"
+#include "console/tty/descriptor_input.h"
 #include "console/tty/terminal_session.h"
 #include "console/vt/frame_encoder.h"
 #include "console/vt/terminal_family.h"
@@ -13,11 +13,11 @@
 
 namespace console::tty {
 
+// The output is the session's.
 struct TerminalConsoleOptions {
     int inputFd = -1;
     // What the caller found when it set up the session.
     bool inputIsTerminal = false;
-    int outputFd = -1;
     vt::TerminalStyle style{};
     vt::TerminalFamily family = vt::TerminalFamily::xterm;
     DrawingArea area{};
@@ -28,7 +28,6 @@ struct TerminalConsoleParts {
     TerminalConsoleParts(TerminalSession& session, const TerminalConsoleOptions& options);
 
     DescriptorInput input;
-    DescriptorOutput output;
     vt::TerminalKeySource keys;
     vt::TerminalFrameSink frames;
 };

@@ -19,6 +19,7 @@
 #include "console/tty/job_control.h"
 #include "console/tty/signal_handlers.h"
 #include "console/tty/signals_held.h"
+#include "console/tty/terminal_size.h"
 #include "console/tty/write_all.h"
 
 namespace console::tty {
@@ -226,17 +227,20 @@ void TerminalSession::setKeyboardProtocol(vt::KeyboardProtocol protocol) {
 
 bool TerminalSession::handedBack() const { return state.handedBack != 0; }
 
-bool TerminalSession::write(std::string_view bytes) {
+ScreenSize TerminalSession::windowSize() { return terminalSize(state.outputFd); }
+
+std::optional<Failure> TerminalSession::write(std::string_view bytes) {
     if (state.outputParked) {
         const SignalsHeld held;
         if (!state.handedBack && ::dup3(state.outputFd, state.programOutputFd, O_CLOEXEC) >= 0) {
             state.outputParked = 0;
         }
     }
-    return writeAll(state.programOutputFd, bytes);
+    if (writeAll(state.programOutputFd, bytes)) return std::nullopt;
+    return Failure{FailureKind::cannotWrite, errno};
 }
 
-void TerminalSession::putOffStops() { state.stopsPutOff = 1; }
+void TerminalSession::prepareEnd() { state.stopsPutOff = 1; }
 
 // The stop that was put off is raised with every signal held, so that it
 // is delivered, once, as the mask goes back, and a second one that came in

@@ -29,11 +29,12 @@
 #include "console/failure.h"
 #include "console/tty/session_state.h"
 #include "console/tty/signals_held.h"
+#include "console/vt/terminal_frame_sink.h"
 #include "console/vt/terminal_requests.h"
 
 namespace console::tty {
 
-class TerminalSession {
+class TerminalSession final : public vt::ByteOutput {
 public:
     // `modesFd` is the terminal whose modes are switched to raw, or -1 when
     // input is not a terminal; `outputFd` receives the reset string. Throws
@@ -41,7 +42,7 @@ public:
     // output's descriptors cannot be opened, or the modes cannot be read or
     // set.
     TerminalSession(int modesFd, int outputFd);
-    ~TerminalSession();
+    ~TerminalSession() override;
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -49,23 +50,27 @@ public:
     // until the first frame: until then nothing was drawn, and a way out
     // leaves the cursor and the screen alone. Set before the write of the
     // first frame, which hides the cursor.
-    void setEndPosition(const EndPosition& end);
+    void setEndPosition(const EndPosition& end) override;
 
     // The program's flags on the keyboard protocol stack. Set `pushed`
     // before the write that pushes them and `absent` after the one that pops
     // them, so that a signal in between can at worst pop once too often,
     // never leave them to the shell. While pushed, a handler's reset pops
     // them, and a stop pops them and pushes them again after it.
-    vt::KeyboardProtocol keyboardProtocol() const;
-    void setKeyboardProtocol(vt::KeyboardProtocol protocol);
+    vt::KeyboardProtocol keyboardProtocol() const override;
+    void setKeyboardProtocol(vt::KeyboardProtocol protocol) override;
 
     // True while a stop has left the terminal to the shell: nothing may be
     // written to it and no mode set until a continue in the foreground has
     // taken it again, which asks for a repaint.
     bool handedBack() const;
+    bool holdsTerminal() const override { return !handedBack(); }
 
-    // Writes all of `bytes` to the terminal, as writeAll() does; false when
-    // the output failed. Every byte the program sends goes through here, so
+    // The size of the output terminal's window now.
+    ScreenSize windowSize() override;
+
+    // Writes all of `bytes` to the terminal, as writeAll() does; the failure
+    // when the output failed. Every byte the program sends goes through here, so
     // that none reaches the terminal once the shell holds it, whatever the
     // moment of the stop. The bytes go to a copy of the output descriptor,
     // which the handler that hands the terminal over points at /dev/null;
@@ -75,7 +80,7 @@ public:
     // signal held, once the program holds the terminal again. The rest of a
     // write that a stop cut short is dropped too; the repaint that follows
     // the return to the foreground draws it all.
-    bool write(std::string_view bytes);
+    std::optional<Failure> write(std::string_view bytes) override;
 
     // A stop, SIGTSTP or SIGTTIN or SIGTTOU sent from outside, that comes
     // while stops are put off and finds the terminal the program's waits
@@ -84,11 +89,12 @@ public:
     // from the start until the first frame is out: the terminal's answers to
     // the start-up queries would otherwise reach the shell's input, and a
     // first frame dropped while the shell holds the terminal would take the
-    // start-up scroll with it. The program puts them off again for its end:
-    // the keyboard flags that a continue pushes again would outlive an end
-    // frame cut short. restore() drops a stop still put off: the job ends.
-    void putOffStops();
+    // start-up scroll with it; letStopsThrough() ends that, at the first
+    // wait for a key. prepareEnd() puts them off again for the end: the
+    // keyboard flags that a continue pushes again would outlive an end frame
+    // cut short. restore() drops a stop still put off: the job ends.
     void letStopsThrough();
+    void prepareEnd() override;
 
     // The read end of the wake-up pipe: readable after a SIGCONT or a
     // SIGWINCH.

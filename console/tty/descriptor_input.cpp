@@ -1,4 +1,4 @@
-#include "console/tty/descriptor_streams.h"
+#include "console/tty/descriptor_input.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "console/milliseconds_until.h"
-#include "console/tty/terminal_size.h"
 
 namespace console::tty {
 
@@ -50,13 +49,6 @@ vt::ByteInput::Arrival DescriptorInput::next(std::optional<Clock::time_point> un
 
 vt::ByteInput::Arrival DescriptorInput::ended(std::optional<Failure> failure) {
     return {Kind::ended, {}, failure};
-}
-
-ScreenSize DescriptorOutput::windowSize() { return terminalSize(fd_); }
-
-std::optional<Failure> DescriptorOutput::write(std::string_view bytes) {
-    if (session_.write(bytes)) return std::nullopt;
-    return Failure{FailureKind::cannotWrite, errno};
 }
 
 }  // namespace console::tty
