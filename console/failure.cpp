@@ -6,14 +6,9 @@
 namespace console {
 namespace {
 
-std::string sizeText(ScreenSize size) {
-    return std::to_string(size.columns) + "x" + std::to_string(size.rows);
-}
-
-std::string reason(const Failure& failure, const RunOptions& options) {
-    const std::string needs = "; " + std::string(options.drawing) + " needs at least " +
-                              sizeText(options.area.minimumWindow);
-    switch (failure.kind) {
+// Every reason but a window's size is a fixed text.
+std::string_view reason(FailureKind kind) {
+    switch (kind) {
     case FailureKind::inputClosed:
         return "standard input is closed";
     case FailureKind::outputClosed:
@@ -32,9 +27,9 @@ std::string reason(const Failure& failure, const RunOptions& options) {
         return "started in the background of an orphaned process group, which no shell can "
                "bring to the foreground";
     case FailureKind::terminalTooSmall:
-        return "the terminal is " + sizeText(failure.size) + needs;
+        return "the terminal is ";
     case FailureKind::consoleWindowTooSmall:
-        return "the console window is " + sizeText(failure.size) + needs;
+        return "the console window is ";
     case FailureKind::cannotMakeWakePipe:
         return "cannot make the pipe that tells of resizes and stops";
     case FailureKind::cannotOpenOutputDescriptors:
@@ -53,15 +48,32 @@ std::string reason(const Failure& failure, const RunOptions& options) {
     return "failed";
 }
 
+void appendSize(std::string& line, ScreenSize size) {
+    line += std::to_string(size.columns);
+    line += 'x';
+    line += std::to_string(size.rows);
+}
+
 }  // namespace
 
 std::string message(const Failure& failure, const RunOptions& options) {
-    std::string line = std::string(options.name) + ": " + reason(failure, options);
+    std::string line(options.name);
+    line += ": ";
+    line += reason(failure.kind);
+    if (failure.kind == FailureKind::terminalTooSmall ||
+        failure.kind == FailureKind::consoleWindowTooSmall) {
+        appendSize(line, failure.size);
+        line += "; ";
+        line += options.drawing;
+        line += " needs at least ";
+        appendSize(line, options.area.minimumWindow);
+    }
     if (failure.error != 0) {
         line += ": ";
         line += std::strerror(failure.error);
     }
-    return line + "\n";
+    line += '\n';
+    return line;
 }
 
 int reportFailure(const Failure& failure, const RunOptions& options) {
