@@ -11,8 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cell_screen.h"
-#include "console/text_console.h"
+#include "console/memory_console.h"
 #include "console/tty/terminal_console.h"
 #include "console/tty/terminal_session.h"
 #include "console/tty/write_all.h"
@@ -24,35 +23,6 @@
 namespace {
 
 using console::vt::KeyDecoder;
-
-// A console that only draws, so that a benchmark can take the cells each
-// drawing step touched.
-class DrawingConsole final : public console::TextConsole {
-public:
-    using TextConsole::locate;
-    using TextConsole::setColor;
-
-    void setColor(std::optional<console::CellColor> foreground,
-                  std::optional<console::CellColor> background,
-                  std::optional<console::CellColor> /*border*/) override {
-        cells_.setColor(foreground, background);
-    }
-    void locate(int row, int column, std::optional<bool> cursorVisible) override {
-        cells_.locate(row, column, cursorVisible);
-    }
-    void printText(std::string_view bytes, bool lineEnd) override {
-        cells_.printText(bytes, lineEnd);
-    }
-    void printSpaces(int count) override { cells_.printSpaces(count); }
-    console::KeyText pollKey() override { return {}; }
-    void waitForInput() override { throw console::InputClosed{0}; }
-    void endProcess(int) override {}
-
-    console::CellScreen& cells() { return cells_; }
-
-private:
-    console::CellScreen cells_;
-};
 
 // What a user's typing looks like on the wire: letters, cursor and function
 // keys from the xterm family (CSI and SS3, with and without modifiers), and
@@ -174,7 +144,7 @@ const char* styleName(const benchmark::State& state) {
     return state.range(0) != 0 ? "24-bit colour" : "16 colours";
 }
 
-void drawStartScreen(DrawingConsole& drawing) {
+void drawStartScreen(console::MemoryConsole& drawing) {
     rere::drawFooterPrompt(drawing);
     rere::drawHelpBox(drawing);
 }
@@ -188,15 +158,15 @@ void report(benchmark::State& state, const std::string& frame, const console::Ce
 // The first frame: the prompt, frame and menu, to a terminal whose cursor
 // and colours are not known yet.
 void encodeStartScreen(benchmark::State& state) {
-    DrawingConsole drawing;
+    console::MemoryConsole drawing;
     drawStartScreen(drawing);
-    const console::CellSet cells = drawing.cells().takeTouched();
+    const console::CellSet cells = drawing.screen().touched();
     console::vt::FrameEncoder encoder(styleFor(state));
     std::string frame;
     for (auto _ : state) {
         encoder.forget();
         frame.clear();
-        encoder.encode(drawing.cells(), cells, frame);
+        encoder.encode(drawing.screen(), cells, frame);
         benchmark::DoNotOptimize(frame.data());
     }
     report(state, frame, cells);
@@ -206,16 +176,18 @@ BENCHMARK(encodeStartScreen)->Arg(0)->Arg(1);
 // A key's answer: page C drawn over the menu, sent by an encoder that has
 // sent the start screen already.
 void encodePageRedraw(benchmark::State& state) {
-    DrawingConsole drawing;
+    console::MemoryConsole drawing;
     drawStartScreen(drawing);
     console::vt::FrameEncoder encoder(styleFor(state));
     std::string frame;
-    encoder.encode(drawing.cells(), drawing.cells().takeTouched(), frame);
+    encoder.encode(drawing.screen(), drawing.screen().touched(), frame);
+    // The start screen goes out as its frame, and page C is the next.
+    drawing.waitForInput();
     rere::showTopic(drawing, 'C');
-    const console::CellSet cells = drawing.cells().takeTouched();
+    const console::CellSet cells = drawing.screen().touched();
     for (auto _ : state) {
         frame.clear();
-        encoder.encode(drawing.cells(), cells, frame);
+        encoder.encode(drawing.screen(), cells, frame);
         benchmark::DoNotOptimize(frame.data());
     }
     report(state, frame, cells);
