@@ -26,7 +26,9 @@ public:
     Arrival next(std::optional<Clock::time_point> until, bool repaints) override;
 
 private:
-    Arrival ended(std::optional<Failure> failure);
+    // What one read finds; empty where it found nothing to take after all.
+    std::optional<Arrival> read(short revents);
+    static Arrival ended(std::optional<Failure> failure);
 
     TerminalSession& session_;
     int fd_;
