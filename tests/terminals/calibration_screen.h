@@ -11,8 +11,9 @@
 //   the swatches, row 3 + c for PC colour c: in column 4 a full block in
 //     foreground c as an ANSI index, and for c < 8 in column 8 a blank on
 //     background c as an ANSI index; under COLORTERM=truecolor also the
-//     same in the VGA's exact RGB values, in columns 12 and 16, which row 1
-//     column 12 then says with a third mark;
+//     same in the VGA's exact RGB values, in columns 12 and 16, which row 2
+//     column 12 then says with a third mark (after the first in reading
+//     order, before the last);
 //   the glyphs every fixture uses, rows 21 and 22 from column 3, in light
 //     grey on black.
 #pragma once
@@ -30,7 +31,7 @@ struct Place {
 inline constexpr Place firstMark{2, 2};
 inline constexpr Place lastMark{24, 79};
 // Marked when the screen has the VGA swatches.
-inline constexpr Place trueColorMark{1, 12};
+inline constexpr Place trueColorMark{2, 12};
 
 inline constexpr int swatchRow = 3;  // + the PC colour
 inline constexpr int ansiForegroundColumn = 4;

@@ -5,6 +5,12 @@
 //   read_screen pane CAPTURE DUMP
 //       CAPTURE is what `tmux capture-pane -e -p -N` printed for a pane of
 //       80x25: its cells with their colours as SGR sequences.
+//   read_screen calibrate CALIBRATION
+//       checks that the picture CALIBRATION (PPM) shows the relay's
+//       calibration screen whole, and says what it learnt from it.
+//   read_screen picture CALIBRATION PICTURE DUMP
+//       reads the screen in the picture PICTURE, taken as CALIBRATION was
+//       (picture_screen.h).
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -14,6 +20,8 @@
 #include <string_view>
 
 #include "tests/e2e/vterm_screen.h"
+#include "tests/terminals/picture_screen.h"
+#include "tests/terminals/ppm_image.h"
 #include "tests/terminals/screen_dump.h"
 
 namespace {
@@ -47,7 +55,11 @@ std::string readPane(const std::string& capture) {
 }
 
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s pane CAPTURE DUMP\n", program);
+    std::fprintf(stderr,
+                 "usage: %s pane CAPTURE DUMP\n"
+                 "       %s calibrate CALIBRATION\n"
+                 "       %s picture CALIBRATION PICTURE DUMP\n",
+                 program, program, program);
     return 2;
 }
 
@@ -59,6 +71,21 @@ int main(int argc, char** argv) {
     try {
         if (mode == "pane" && argc == 4) {
             writeFile(argv[3], readPane(argv[2]));
+            return 0;
+        }
+        if (mode == "calibrate" && argc == 3) {
+            std::fputs(
+                terminals::describe(terminals::calibrate(terminals::readPpm(argv[2]))).c_str(),
+                stdout);
+            return 0;
+        }
+        if (mode == "picture" && argc == 5) {
+            const terminals::Calibration calibration =
+                terminals::calibrate(terminals::readPpm(argv[2]));
+            const terminals::DumpedScreen shown =
+                terminals::readPicture(calibration, terminals::readPpm(argv[3]));
+            writeFile(argv[4], terminals::formatDump(
+                                   shown, std::string("read from the picture ") + argv[3]));
             return 0;
         }
     } catch (const std::exception& error) {

@@ -95,6 +95,173 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset TERM COLORTERM TMUX STY WAYLAND_DISPLAY DISPLAY
 inner=("$relay" "$terminal" "$rere" "$channel")
 
+# Waits until the window shows the calibration screen, the same in two
+# pictures in a row, and keeps that picture; says in the report what it
+# learnt from it.
+calibrate_from_pictures() {
+    local deadline=$((SECONDS + show_patience))
+    while :; do
+        if take_picture "$work/calibration.ppm" &&
+            "$read_screen" calibrate "$work/calibration.ppm" >"$work/calibration.txt" 2>&1 &&
+            take_picture "$work/again.ppm" && cmp -s "$work/calibration.ppm" "$work/again.ppm"; then
+            sed 's/^/calibration: /' "$work/calibration.txt" >>"$report_file"
+            return 0
+        fi
+        if ((SECONDS >= deadline)); then
+            cat "$work/calibration.txt" >>"$report_file"
+            cp "$work/calibration.ppm" "${report%.txt}.calibration.ppm" 2>/dev/null
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
+read_picture() {
+    take_picture "$picture" && "$read_screen" picture "$work/calibration.ppm" "$picture" "$1"
+}
+
+start_xvfb() {
+    Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+    DISPLAY=:$(head -n1 "$work/display")
+    export DISPLAY
+}
+
+start_x_terminal() {
+    start_xvfb
+    export LIBGL_ALWAYS_SOFTWARE=1
+    case $terminal in
+        xterm) command=(xterm -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 12 -e "${inner[@]}") ;;
+        urxvt) command=(urxvt -geometry 80x25+0+0 -fn 'xft:DejaVu Sans Mono:size=12' -e "${inner[@]}") ;;
+        st) command=(st -g 80x25+0+0 -f 'DejaVu Sans Mono:size=12' -e "${inner[@]}") ;;
+        kitty)
+            command=(kitty --config NONE -o initial_window_width=80c -o initial_window_height=25c
+                -o remember_window_size=no -o update_check_interval=0 -o linux_display_server=x11
+                "${inner[@]}")
+            ;;
+        alacritty)
+            command=(alacritty -o window.dimensions.columns=80 -o window.dimensions.lines=25
+                -e "${inner[@]}")
+            ;;
+        xfce4-terminal)
+            command=(xfce4-terminal --disable-server --geometry 80x25+0+0 --hide-menubar
+                --hide-toolbar --hide-scrollbar -x "${inner[@]}")
+            ;;
+        konsole)
+            # Its size comes only from a profile.
+            mkdir -p "$HOME/.local/share/konsole" "$HOME/.config"
+            printf '[General]\nName=matrix\nTerminalColumns=80\nTerminalRows=25\n' \
+                >"$HOME/.local/share/konsole/matrix.profile"
+            printf '[MainWindow]\nRememberWindowSize=false\n' >"$HOME/.config/konsolerc"
+            export QT_QPA_PLATFORM=xcb
+            command=(konsole --separate --hide-menubar --hide-tabbar --profile matrix -e "${inner[@]}")
+            ;;
+        mlterm) command=(mlterm -g 80x25+0+0 -e "${inner[@]}") ;;
+        pterm) command=(pterm -geometry 80x25+0+0 -fn 'DejaVu Sans Mono 12' +sb -e "${inner[@]}") ;;
+        terminology)
+            # Without a window manager it draws only as an override-redirect
+            # window.
+            command=(terminology --no-wizard=1 -O -g 80x25+0+0 -f 'DejaVu Sans Mono/12'
+                -e "${inner[@]}")
+            ;;
+        qterminal)
+            # Its font, bars and window size come only from its settings; the
+            # size is taken from them only when it is also saved on exit.
+            mkdir -p "$HOME/.config/qterminal.org"
+            printf '%s\n' '[General]' 'fontFamily=DejaVu Sans Mono' 'fontSize=12' \
+                HideTabBarWithOneTab=true MenuVisible=false ScrollbarPosition=0 \
+                AskOnExit=false SaveSizeOnExit=true SavePosOnExit=true \
+                showTerminalSizeHint=false TerminalMargin=0 highlightCurrentTerminal=false \
+                '[MainWindow]' 'size=@Size(802 528)' 'pos=@Point(0 0)' \
+                >"$HOME/.config/qterminal.org/qterminal.ini"
+            export QT_QPA_PLATFORM=xcb
+            # The command as one string, which it splits at spaces.
+            command=(qterminal -e "${inner[*]}")
+            ;;
+    esac
+    "${command[@]}" >"$work/terminal.log" 2>&1 &
+    pids+=($!)
+    terminal_pid=$!
+    terminal_alive() { kill -0 "$terminal_pid" 2>/dev/null; }
+    picture=$work/picture.ppm
+    take_picture() { import -window root -depth 8 "ppm:$1"; }
+    calibrate() { calibrate_from_pictures; }
+    read_shown() { read_picture "$1"; }
+    press() {
+        local key names=()
+        # No window manager gives the window the focus: before the first
+        # key, once the window is up, the pointer enters it and it is
+        # focused (alacritty takes Alt only from a window so focused).
+        if [[ -z ${focused-} ]]; then
+            local root window
+            root=$(xdotool search --maxdepth 0 --name '')
+            window=$(xdotool search --maxdepth 1 --onlyvisible --name '' | grep -vx "$root" | head -n1)
+            [[ -n $window ]] || return 1
+            xdotool mousemove 1270 1010 mousemove 200 200 windowfocus --sync "$window" || return 1
+            focused=1
+        fi
+        for key; do
+            case $key in
+                PgUp) names+=(Prior) ;;
+                *) names+=("$key") ;;
+            esac
+        done
+        xdotool key --clearmodifiers --delay 0 "${names[@]}"
+    }
+}
+
+# sway refuses to run as root, so it runs as nobody; its clients (foot,
+# the relay in foot, wtype and grim) need only its socket and run as they
+# are, so that nobody need not be able to read the build tree.
+start_foot() {
+    chown nobody:nogroup "$XDG_RUNTIME_DIR" "$HOME"
+    cat >"$work/sway.conf" <<'EOF'
+xwayland disable
+output HEADLESS-1 mode 1280x1024 position 0 0
+default_border none
+for_window [app_id="foot"] floating enable, move position 0 0
+EOF
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+        sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
+    pids+=($!)
+    socket() { compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null; }
+    wait_for 20 socket || fail "sway did not start"
+    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -n1)")
+    export WAYLAND_DISPLAY
+    # A keyboard that stays on the seat: without it each wtype adds one and
+    # removes it again, and foot loses keys.
+    wtype -s 3600000 >"$work/wtype.log" 2>&1 &
+    pids+=($!)
+    foot --config=/dev/null --window-size-chars=80x25 -- "${inner[@]}" \
+        >"$work/terminal.log" 2>&1 &
+    pids+=($!)
+    terminal_pid=$!
+    terminal_alive() { kill -0 "$terminal_pid" 2>/dev/null; }
+    picture=$work/picture.ppm
+    take_picture() { grim -t ppm "$1"; }
+    calibrate() { calibrate_from_pictures; }
+    read_shown() { read_picture "$1"; }
+    press() {
+        local key arguments=()
+        for key; do
+            case $key in
+                [a-kA-K]) arguments+=("$key") ;;
+                PgUp) arguments+=(-k Prior) ;;
+                ctrl+c) arguments+=(-M ctrl -k c -m ctrl) ;;
+                ctrl+* | alt+* | shift+*)
+                    local modifier=${key%%+*} name=${key#*+}
+                    arguments+=(-M "$modifier" -k "$name" -m "$modifier")
+                    ;;
+                *) arguments+=(-k "$key") ;;
+            esac
+        done
+        wtype "${arguments[@]}"
+    }
+}
+
 # tmux on a private socket, detached, its one pane 80x25; screen runs in
 # that pane, and tmux's keys go to screen as a terminal's would. Both are
 # read back from the pane: what screen draws is what tmux's pane shows.
@@ -135,6 +302,11 @@ start_tmux() {
 }
 
 case $terminal in
+    xterm | urxvt | st | kitty | alacritty | xfce4-terminal | konsole | mlterm | pterm | terminology | \
+        qterminal)
+        start_x_terminal
+        ;;
+    foot) start_foot ;;
     tmux | screen) start_tmux ;;
     *)
         echo "$0: no such terminal here: $terminal" >&2

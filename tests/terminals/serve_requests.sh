@@ -52,7 +52,11 @@ show() {
 keep_failed_screen() {
     local kept=${report%.txt}.$1
     cp "$work/shown.txt" "$kept.txt" 2>/dev/null
-    [[ -n ${picture-} && -s $picture ]] && cp "$picture" "$kept.${picture##*.}"
+    if [[ -n ${picture-} && -s $picture ]]; then
+        cp "$picture" "$kept.${picture##*.}"
+        # And what the picture was read by.
+        [[ -s $work/calibration.ppm ]] && cp -n "$work/calibration.ppm" "${report%.txt}.calibration.ppm"
+    fi
     return 0
 }
 

@@ -182,18 +182,22 @@ std::vector<PlannedStep> planRun(const Run& run, const KeyForms& forms) {
     for (const Step& step : run.steps) {
         PlannedStep next{.step = step, .pressed = true, .shows = step.fixture, .note = {}};
         const auto form = step.keys.size() == 1 ? forms.find(step.keys.front()) : forms.end();
-        if (!step.keys.empty() && shown != listed && takesAnyKey(listed)) {
+        if (!step.keys.empty() && shown != listed &&
+            (takesAnyKey(listed) || step.fixture == "walkthrough_1")) {
             next.pressed = false;
             next.note = "skipped: the terminal shows " + shown + ", not " + listed +
                         ", which this key's screen depends on";
         } else if (form != forms.end() && form->second.shows == notPressed) {
             next.pressed = false;
             next.note = "not pressed here: " + form->second.sends;
+        } else if (form != forms.end() && form->second.shows == sendsNothing) {
+            next.sendsNothing = true;
+            next.note = "here it " + form->second.sends;
         } else if (form != forms.end() && !takesAnyKey(listed)) {
             next.shows = form->second.shows;
             next.note = "here it " + form->second.sends;
         }
-        if (!next.pressed) next.shows = shown;
+        if (!next.pressed || next.sendsNothing) next.shows = shown;
         listed = step.fixture;
         shown = next.shows;
         planned.push_back(next);

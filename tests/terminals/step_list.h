@@ -50,9 +50,12 @@ std::vector<Run> readSteps();
 
 // What a terminal does with a key instead of what the steps say.
 inline constexpr std::string_view notPressed = "not-pressed";
+inline constexpr std::string_view sendsNothing = "nothing";
 struct KeyForm {
-    // The fixture that follows the key in this terminal, `ends`, or
-    // `notPressed`: a key that would harm the run, such as a console switch.
+    // The fixture that follows the key in this terminal, `ends`,
+    // `sendsNothing` (the terminal sends nothing for it, and the screen
+    // stays as it was), or `notPressed`: a key that would harm the run,
+    // such as a console switch.
     std::string shows;
     std::string sends;  // what the terminal sends instead, in words
 };
@@ -77,17 +80,21 @@ struct PlannedStep {
     Step step;
     bool pressed = true;
     // What the terminal should show after it: a fixture or `ends`; for a
-    // step not pressed, what it still shows from before.
+    // step not pressed or a key it sends nothing for, what it still shows
+    // from before.
     std::string shows;
+    // The terminal sends nothing for the key.
+    bool sendsNothing = false;
     // Why this terminal differs from the step list here, if it does.
     std::string note;
 };
 
 // The steps of `run` as a terminal with `forms` takes them. A key it does
 // not press leaves the screen as it was; so does a step skipped because the
-// screen it depends on is not shown (a walkthrough page the terminal did not
-// reach). A run whose last key does not end rere in this terminal gets an
-// Escape that does.
+// screen it depends on is not shown: a walkthrough page the terminal did not
+// reach, or the menu that the walkthrough's first page is drawn over. A run
+// whose last key does not end rere in this terminal gets an Escape that
+// does.
 std::vector<PlannedStep> planRun(const Run& run, const KeyForms& forms);
 
 }  // namespace terminals

@@ -90,7 +90,9 @@ TEST(StepList, EveryTerminalsPlanChangesTheScreenAtEveryKeyItPresses) {
             for (const PlannedStep& planned : planRun(run, forms)) {
                 SCOPED_TRACE(terminal + ", steps.txt:" + std::to_string(planned.step.line));
                 if (!planned.pressed) continue;
-                EXPECT_NE(planned.shows, shown) << "the screen does not change";
+                if (!planned.sendsNothing) {
+                    EXPECT_NE(planned.shows, shown) << "the screen does not change";
+                }
                 shown = planned.shows;
                 if (planned.step.keys.size() > 1) {
                     for (const std::string& key : planned.step.keys) {

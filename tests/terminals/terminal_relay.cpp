@@ -317,6 +317,7 @@ private:
             const std::size_t typedBefore = session.relayedInput().size();
             if (!keys.empty()) channel_.request("press " + keys);
             const bool endsRere = planned.shows == terminals::ends;
+            if (planned.sendsNothing) awaitNothing(session, typedBefore, planned);
             const bool ok = endsRere ? ended(session, screen, run, planned)
                                      : libvtermShows(session, screen, planned);
             if (keys.empty()) {
@@ -335,6 +336,16 @@ private:
             if (!ok) return;
             shown = planned.shows;
         }
+    }
+
+    // A key the terminal sends nothing for: a while with nothing sent.
+    void awaitNothing(e2e::PtySession& session, std::size_t typedBefore,
+                      const PlannedStep& planned) {
+        constexpr std::chrono::milliseconds settle = 1s;
+        const bool sent =
+            session.pumpUntil([&] { return session.relayedInput().size() > typedBefore; }, settle);
+        report_.check(!sent,
+                      describe(planned) + " sent something, where key_forms.txt says nothing");
     }
 
     // Waits until libvterm shows the step's screen.
