@@ -1,6 +1,7 @@
 #include "tests/terminals/picture_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -187,7 +188,8 @@ struct CellPixels {
 CellPixels pixelsOf(const Image& picture, const CellGrid& grid, Place place) {
     const Rectangle cell = cellAt(grid, place);
     CellPixels found{.pixels = {}, .width = cell.width};
-    found.pixels.reserve(static_cast<std::size_t>(cell.width * cell.height));
+    found.pixels.reserve(static_cast<std::size_t>(cell.width) *
+                         static_cast<std::size_t>(cell.height));
     for (int y = cell.top; y < cell.top + cell.height; ++y) {
         for (int x = cell.left; x < cell.left + cell.width; ++x) {
             found.pixels.push_back(picture.at(x, y));
@@ -201,7 +203,7 @@ Shape shapeOf(const CellPixels& cell, Rgb paper, Rgb ink) {
     shape.pixels = static_cast<int>(cell.pixels.size());
     for (std::size_t at = 0; at < cell.pixels.size(); ++at) {
         const double share = std::clamp(inkShare(cell.pixels[at], paper, ink), 0.0, 1.0);
-        shape.shares[at] = static_cast<std::uint8_t>(share * 255 + 0.5);
+        shape.shares[at] = static_cast<std::uint8_t>(std::lround(share * 255));
     }
     return shape;
 }
@@ -342,7 +344,9 @@ e2e::Cell readCell(const Calibration& calibration, const CellPixels& cell) {
                           reading.match.mismatches};
     };
     std::optional<Reading> chosen;
-    for (const auto& [other, offBlend2] : others) {
+    for (const InkCandidate& candidate : others) {
+        const Rgb other = candidate.color;
+        const double offBlend2 = candidate.offBlend2;
         const auto match = [&](const std::vector<Calibration::Swatch>& swatches, Rgb color) {
             return !explained && color == other ? std::nullopt : pcColor(swatches, color);
         };

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/e2e/vterm_screen.h"
+#include "tests/terminals/pane_capture.h"
 #include "tests/terminals/picture_screen.h"
 #include "tests/terminals/ppm_image.h"
 #include "tests/terminals/screen_dump.h"
@@ -40,20 +40,6 @@ void writeFile(const std::string& path, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-// tmux writes each row's cells with the SGR changes between them, carrying
-// the attributes from one row to the next, so the rows are fed in a row
-// to a terminal of the pane's size, each from its first column.
-std::string readPane(const std::string& capture) {
-    e2e::VtermScreen pane(console::screenRows, console::screenColumns);
-    std::istringstream rows(readFile(capture));
-    int row = 0;
-    for (std::string line; row < console::screenRows && std::getline(rows, line);) {
-        pane.feed("\x1b[" + std::to_string(++row) + ";1H" + line);
-    }
-    if (row < console::screenRows) throw std::runtime_error(capture + " has fewer than 25 rows");
-    return terminals::formatDump(pane, "read from tmux's capture-pane: " + capture);
-}
-
 int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s pane CAPTURE DUMP\n"
@@ -70,7 +56,9 @@ int main(int argc, char** argv) {
     const std::string_view mode = argv[1];
     try {
         if (mode == "pane" && argc == 4) {
-            writeFile(argv[3], readPane(argv[2]));
+            writeFile(argv[3], terminals::formatDump(
+                                   terminals::readPaneCapture(readFile(argv[2])),
+                                   std::string("read from tmux's capture-pane: ") + argv[2]));
             return 0;
         }
         if (mode == "calibrate" && argc == 3) {

@@ -37,7 +37,8 @@ public:
 
 private:
     static std::size_t index(int row, int column) {
-        return static_cast<std::size_t>((row - 1) * console::screenColumns + (column - 1));
+        return static_cast<std::size_t>(row - 1) * console::screenColumns +
+               static_cast<std::size_t>(column - 1);
     }
 
     std::array<e2e::Cell, static_cast<std::size_t>(console::screenRows* console::screenColumns)>

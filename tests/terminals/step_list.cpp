@@ -81,13 +81,14 @@ bool isFunctionKey(std::string_view name) {
 bool isKeyName(std::string_view name) {
     static constexpr std::array<std::string_view, 9> named = {
         "space", "Escape", "Home", "Up", "PgUp", "Left", "ctrl+c", "alt+a", "alt+bracketright"};
-    if (name.size() == 1)
+    static constexpr std::array<std::string_view, 3> modifiers = {"ctrl+", "alt+", "shift+"};
+    if (name.size() == 1) {
         return (name[0] >= 'a' && name[0] <= 'k') || (name[0] >= 'A' && name[0] <= 'K');
-    if (std::ranges::find(named, name) != named.end() || isFunctionKey(name)) return true;
-    for (const std::string_view modifier : {"ctrl+", "alt+", "shift+"}) {
-        if (name.starts_with(modifier) && isFunctionKey(name.substr(modifier.size()))) return true;
     }
-    return false;
+    if (std::ranges::find(named, name) != named.end() || isFunctionKey(name)) return true;
+    return std::ranges::any_of(modifiers, [name](std::string_view modifier) {
+        return name.starts_with(modifier) && isFunctionKey(name.substr(modifier.size()));
+    });
 }
 
 std::vector<Run> parseSteps(std::string_view text, std::string_view name) {
@@ -185,17 +186,20 @@ std::vector<PlannedStep> planRun(const Run& run, const KeyForms& forms) {
         if (!step.keys.empty() && shown != listed &&
             (takesAnyKey(listed) || step.fixture == "walkthrough_1")) {
             next.pressed = false;
-            next.note = "skipped: the terminal shows " + shown + ", not " + listed +
-                        ", which this key's screen depends on";
+            next.note = "skipped: the terminal shows ";
+            next.note += shown;
+            next.note += ", not ";
+            next.note += listed;
+            next.note += ", which this key's screen depends on";
         } else if (form != forms.end() && form->second.shows == notPressed) {
             next.pressed = false;
-            next.note = "not pressed here: " + form->second.sends;
+            next.note = "not pressed here (key_forms.txt: " + form->second.sends + ")";
         } else if (form != forms.end() && form->second.shows == sendsNothing) {
             next.sendsNothing = true;
-            next.note = "here it " + form->second.sends;
+            next.note = "key_forms.txt: " + form->second.sends;
         } else if (form != forms.end() && !takesAnyKey(listed)) {
             next.shows = form->second.shows;
-            next.note = "here it " + form->second.sends;
+            next.note = "key_forms.txt: " + form->second.sends;
         }
         if (!next.pressed || next.sendsNothing) next.shows = shown;
         listed = step.fixture;

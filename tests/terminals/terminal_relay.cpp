@@ -49,8 +49,6 @@
 #include "tests/terminals/calibration_screen.h"
 #include "tests/terminals/step_list.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
