@@ -60,6 +60,8 @@ using terminals::PlannedStep;
 // display, and for a driver that first spends its own 20 s on a screen that
 // did not come.
 constexpr std::chrono::milliseconds patience = 60s;
+// How long rere may take to draw what a key asks for, once the key is in.
+constexpr std::chrono::milliseconds screenPatience = 10s;
 
 // Asked after every query, so that the answers are known to be complete
 // once the terminal's answer to this one has come: terminals answer in order.
@@ -317,7 +319,7 @@ private:
             const bool endsRere = planned.shows == terminals::ends;
             if (planned.sendsNothing) awaitNothing(session, typedBefore, planned);
             const bool ok = endsRere ? ended(session, screen, run, planned)
-                                     : libvtermShows(session, screen, planned);
+                                     : libvtermShows(session, screen, planned, typedBefore);
             if (keys.empty()) {
                 report_.note("  answers to rere's queries: " + visible(session.relayedInput()));
             } else {
@@ -347,11 +349,17 @@ private:
     }
 
     // Waits until libvterm shows the step's screen.
+    // The wait counts from the key's first byte: before it, the driver may
+    // still be reading the screen before.
     bool libvtermShows(e2e::PtySession& session, const e2e::VtermScreen& screen,
-                       const PlannedStep& planned) {
+                       const PlannedStep& planned, std::size_t typedBefore) {
         const e2e::Compared compared{.cells = planned.step.cells, .glyphs = glyphs_};
-        const bool shown = session.pumpUntil(
-            [&] { return bool(e2e::showsFixture(screen, planned.shows, compared)); }, patience);
+        const auto showsIt = [&] {
+            return bool(e2e::showsFixture(screen, planned.shows, compared));
+        };
+        session.pumpUntil([&] { return showsIt() || session.relayedInput().size() > typedBefore; },
+                          patience);
+        const bool shown = session.pumpUntil(showsIt, screenPatience);
         if (!shown) {
             std::string why = e2e::showsFixture(screen, planned.shows, compared).message();
             if (session.ended()) why = "rere has ended: " + session.errorOutput() + "\n" + why;
