@@ -73,7 +73,7 @@ wait_for() {
     done
 }
 
-# shellcheck source=serve_requests.sh
+# shellcheck source=tests/terminals/serve_requests.sh
 source "$here/serve_requests.sh"
 glyphs_option=()
 

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # the variables the driver sets, named below
 # The driver's side of the relay's request channel (doc/terminal-matrix.md),
 # for a driver written in bash: sourced by run_terminal.sh, and by any
 # driver of its own that reads the requests as they are.
