@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "console/cell_screen.h"
 #include "console/text_console.h"
@@ -48,9 +49,12 @@ protected:
 Position endPositionBelow(int lastDrawnRow, std::optional<Position> start);
 
 // Runs `program` on `console` until the run has ended and returns its
-// status: input that can never bring a key again ends it with the status
-// that gives, and a program that returns without ending it is ended there,
-// with 0, so that every run leaves the screen as an end does.
-int runToTheEnd(void (*program)(TextConsole&), CellConsole& console);
+// status: the `typedAhead` keys (one per byte) come first, then the
+// console's own; input
+// that can never bring a key again ends it with the status that gives, and
+// a program that returns without ending it is ended there, with 0, so that
+// every run leaves the screen as an end does.
+int runToTheEnd(void (*program)(TextConsole&), CellConsole& console,
+                std::string_view typedAhead = {});
 
 }  // namespace console

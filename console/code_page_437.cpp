@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace console {
 namespace {
 
@@ -67,6 +69,16 @@ constexpr auto byCodePoint = [] {
 char32_t codePage437Glyph(std::uint8_t byte) { return glyphs[byte]; }
 
 char asciiStandIn(std::uint8_t byte) { return standIns[byte]; }
+
+std::string glyphText(std::uint8_t byte, bool utf8) {
+    if (utf8) {
+        std::string text;
+        appendUtf8(text, codePage437Glyph(byte));
+        return text;
+    }
+    const bool printableAscii = byte >= 0x20 && byte <= 0x7e;
+    return std::string(1, printableAscii ? static_cast<char>(byte) : asciiStandIn(byte));
+}
 
 std::optional<std::uint8_t> codePage437Byte(char32_t codePoint) {
     if (codePoint == 0) return std::nullopt;

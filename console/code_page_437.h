@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace console {
 
@@ -12,6 +13,10 @@ char32_t codePage437Glyph(std::uint8_t byte);
 
 // A printable ASCII character that looks most like the byte's glyph.
 char asciiStandIn(std::uint8_t byte);
+
+// The byte's glyph as text in a character set: its UTF-8, or else its
+// ASCII stand-in.
+std::string glyphText(std::uint8_t byte, bool utf8);
 
 // The byte whose glyph is `codePoint`, if code page 437 has one.
 std::optional<std::uint8_t> codePage437Byte(char32_t codePoint);

@@ -105,16 +105,29 @@ constexpr bool fits(ScreenSize size, ScreenSize needed) {
     return size.columns >= needed.columns && size.rows >= needed.rows;
 }
 
+// How a run goes, besides the program itself.
+struct RunOptions {
+    // The part of the screen the program draws in.
+    ScreenSize needed{};
+    // Ordinary keys that come first, one per byte, as if typed before the
+    // start: ahead of any the console reads.
+    std::string_view typedAhead{};
+    // No console at all: the program runs over a blank screen on the typed
+    // ahead keys alone, and the screen it leaves goes to standard output as
+    // plain text, its glyphs as the locale's character set allows. Nothing
+    // is read, and a terminal is neither needed nor touched.
+    bool asPlainText = false;
+};
+
 // Runs `program` on the console the process was started on and returns the
 // process's exit status; the console is put back as it was found on every
-// way out. `needed` is the part of the screen the program draws in. Every
-// failure is one line on standard error and status 1: found before the
-// start (a smaller console, one that cannot place the cursor), with the
-// console untouched; met while running (input or output lost, the last
-// frame's included), after the console is put back. A program that returns
-// without ending is ended with status 0. Each backend defines it; the build
-// links one.
-int runOnConsole(void (*program)(TextConsole&), ScreenSize needed);
+// way out. Every failure is one line on standard error and status 1: found
+// before the start (a smaller console, one that cannot place the cursor),
+// with the console untouched; met while running (input or output lost, the
+// last frame's included), after the console is put back. A program that
+// returns without ending is ended with status 0. Each backend defines it;
+// the build links one.
+int runOnConsole(void (*program)(TextConsole&), const RunOptions& options);
 
 // The next key, however long it takes: polls, and between empty polls lets
 // the console block until input may be there.

@@ -37,8 +37,12 @@ int main(int argc, char** argv) {
         std::fputs(command.complaint.c_str(), stderr);
         return rere::usageErrorStatus;
     case rere::CommandLine::Action::run:
+    case rere::CommandLine::Action::print:
         break;
     }
     return console::runOnConsole(
-        rere::runHelp, {.columns = rere::helpScreenColumns, .rows = rere::helpScreenRows});
+        rere::runHelp,
+        {.needed = {.columns = rere::helpScreenColumns, .rows = rere::helpScreenRows},
+         .typedAhead = command.typedAhead,
+         .asPlainText = command.action == rere::CommandLine::Action::print});
 }

@@ -33,6 +33,8 @@ std::string reason(const Failure& failure) {
                sizeText(failure.needed);
     case FailureKind::cannotMakeWakePipe:
         return "cannot make the pipe that tells of resizes and stops";
+    case FailureKind::cannotOpenOutputDescriptors:
+        return "cannot open the descriptors that keep output off the terminal while stopped";
     case FailureKind::cannotGetModes:
         return "cannot read the terminal's modes";
     case FailureKind::cannotSetModes:

@@ -23,6 +23,7 @@ enum class FailureKind {
     tooSmall,
     // Setting the terminal up; whatever was done is undone first.
     cannotMakeWakePipe,
+    cannotOpenOutputDescriptors,
     cannotGetModes,
     cannotSetModes,
     // While running or at the end, after which the terminal is put back.

@@ -1,12 +1,16 @@
 // runOnConsole on a Unix terminal: the checks before anything is touched,
-// the session and the console, and the end.
+// the session and the console, and the end; or the screen as plain text.
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "console/screen_text.h"
 #include "console/text_console.h"
 #include "console/tty/failure.h"
 #include "console/tty/job_control.h"
@@ -15,6 +19,7 @@
 #include "console/tty/terminal_console.h"
 #include "console/tty/terminal_session.h"
 #include "console/tty/terminal_size.h"
+#include "console/tty/write_all.h"
 #include "console/vt/terminal_environment.h"
 
 namespace console {
@@ -57,7 +62,8 @@ vt::TerminalStyle terminalStyle() {
 
 // From the checks to the end; the status the program ended with, or a
 // Failure thrown, with the terminal as it was found.
-int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
+int runOnTerminal(void (*program)(TextConsole&), const RunOptions& options) {
+    const ScreenSize needed = options.needed;
     tty::checkStandardDescriptors();
     const std::string_view term = vt::environmentVariable("TERM");
     if (vt::cannotPlaceTheCursor(term)) throw tty::Failure{tty::FailureKind::cannotPlaceTheCursor};
@@ -86,18 +92,37 @@ int runOnTerminal(void (*program)(TextConsole&), ScreenSize needed) {
                                            .family = vt::terminalFamily(term),
                                            .minimum = needed});
     if (inputIsTerminal && outputIsTerminal) console.queryStartPosition();
-    const int status = runToTheEnd(program, console);
+    const int status = runToTheEnd(program, console, options.typedAhead);
     session.restore();
     if (const std::optional<tty::Failure> failure = console.failure()) throw tty::Failure(*failure);
     return status;
 }
 
+// The screen as text needs nothing of a terminal: not even standard input.
+int printAsPlainText(void (*program)(TextConsole&), const RunOptions& options) {
+    const std::string text = textAfterKeys(program, options.typedAhead, namedLocaleIsUtf8());
+    if (!tty::writeAll(STDOUT_FILENO, text)) {
+        throw tty::Failure{tty::FailureKind::cannotWrite, errno};
+    }
+    return 0;
+}
+
+// A reader that went away ends rere as it ends a program that never set
+// SIGPIPE aside: quietly, by that signal, the terminal put back first. The
+// signal's action is the parent's again by now; where that ignores it
+// too, the failure is named like any other.
+void endAsABrokenPipeDoes(const tty::Failure& failure) {
+    if (failure.kind == tty::FailureKind::cannotWrite && failure.error == EPIPE) ::raise(SIGPIPE);
+}
+
 }  // namespace
 
-int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
+int runOnConsole(void (*program)(TextConsole&), const RunOptions& options) {
     try {
-        return runOnTerminal(program, needed);
+        if (options.asPlainText) return printAsPlainText(program, options);
+        return runOnTerminal(program, options);
     } catch (const tty::Failure& failure) {
+        endAsABrokenPipeDoes(failure);
         tty::tellStandardError(tty::message(failure));
         return 1;
     }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "console/cell_screen.h"
+#include "console/tty/job_control.h"
 #include "console/tty/reset_string.h"
 
 namespace console::tty {
@@ -29,6 +30,11 @@ struct SessionState {
     // writeWithoutWaiting() in signal_handlers.cpp.
     int nonBlockingOutputFd = -1;
     bool haveModes = false;
+    // The program's own copy of outputFd, which every byte it writes goes
+    // through, and /dev/null, where that copy points while the shell holds
+    // the terminal: see TerminalSession::write().
+    int programOutputFd = -1;
+    int nullFd = -1;
     // The terminal whose foreground tells whether the program may touch it:
     // the one whose modes it sets, else its output.
     int jobControlFd() const { return modesFd >= 0 ? modesFd : outputFd; }
@@ -47,9 +53,23 @@ struct SessionState {
     // the program was continued in the background): nothing is written to it
     // and no mode set until the program takes it again in the foreground.
     volatile sig_atomic_t handedBack = 0;
+    // programOutputFd points at /dev/null: set by the handler that hands the
+    // terminal over, cleared by the program's next write once it holds the
+    // terminal again.
+    volatile sig_atomic_t outputParked = 0;
+    // While set, a stop that finds the terminal the program's waits, kept
+    // in putOffStop (see TerminalSession::putOffStops()).
+    volatile sig_atomic_t stopsPutOff = 0;
+    volatile sig_atomic_t putOffStop = 0;
     volatile sig_atomic_t keyboardProtocol = absent;
     // Every drawn cell must go out again: after a stop, or a new size.
     volatile sig_atomic_t repaintOwed = 0;
+
+    // The terminal is the program's to write to and set modes on: the
+    // session holds it, no stop has handed it to the shell, and no other
+    // group holds its foreground (after SIGSTOP the shell took it without
+    // the program knowing). Async-signal-safe.
+    bool holdsTerminal() const { return active && !handedBack && !inBackground(jobControlFd()); }
 
     // Read and written by the program only.
     bool inUse = false;

@@ -1,9 +1,9 @@
 // Code that runs inside signal handlers.
 //
 // The contract of this file: only async-signal-safe calls (write, poll,
-// tcflush, tcsetattr, tcgetpgrp, getpgrp, sigaction, sigprocmask,
-// sigfillset, sigemptyset, sigaddset, raise), nothing allocated, no locks, errno saved
-// and restored. The state read is sessionState (session_state.h): its
+// tcflush, tcsetattr, tcgetpgrp, getpgrp, dup3, sigaction, sigprocmask,
+// sigfillset, sigemptyset, sigaddset, raise), nothing allocated, no locks,
+// errno saved and restored. The state read is sessionState (session_state.h): its
 // descriptors, modes and the prebuilt reset, set up before any handler was
 // installed, and the sig_atomic_t fields, each changed by a single store.
 // inBackground() (job_control.h) keeps to the same calls.
@@ -11,6 +11,7 @@
 // a full mask), so no two of them interleave.
 #include "console/tty/signal_handlers.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -33,50 +34,56 @@ SessionState& state = sessionState;
 
 // A handler must never wait for the terminal: one that has stopped reading
 // (a stopped emulator, a full queue) would keep the process from ending for
-// as long as it waits. The caller has already dropped what the terminal has
-// not taken, so the reset normally fits. It goes out once through a
-// descriptor of its own with O_NONBLOCK: setting O_NONBLOCK on the
-// inherited descriptor would change the open file it shares with the shell,
-// which would then see failed writes. Without that descriptor (the output
-// is no terminal, or could not be opened again) the reset is written only
-// if poll() says the output takes it now, or it is skipped.
-void writeWithoutWaiting(std::string_view bytes) {
+// as long as it waits. The bytes go out once through a descriptor of its
+// own with O_NONBLOCK: setting O_NONBLOCK on the inherited descriptor would
+// change the open file it shares with the shell, which would then see
+// failed writes. Without that descriptor (the output is no terminal, or
+// could not be opened again) they are written only if poll() says the
+// output takes them now. False when they did not all go out.
+bool writeWithoutWaiting(std::string_view bytes) {
     int fd = state.nonBlockingOutputFd;
     if (fd < 0) {
         pollfd output{state.outputFd, POLLOUT, 0};
-        if (::poll(&output, 1, 0) != 1 || !(output.revents & POLLOUT)) return;
+        if (::poll(&output, 1, 0) != 1 || !(output.revents & POLLOUT)) return false;
         fd = state.outputFd;
     }
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written <= 0) return;
+        if (written <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return true;
 }
 
-// The terminal is the program's to write to and set modes on: the session
-// holds it, no stop has handed it to the shell, and no other group holds
-// its foreground (after SIGSTOP the shell took it without the program
-// knowing).
-bool holdsTerminal() {
-    return state.active && !state.handedBack && !inBackground(state.jobControlFd());
-}
-
-// The terminal as it was found. Output the terminal has not taken yet is
-// dropped: the process is leaving or stopping, and that output would only
-// hold the reset back. The program's keyboard flags come off first, as the
-// shell's keys matter most should the write be cut short. A terminal the
-// shell holds is left as the shell has it: the reset was written when it
-// was handed over, and another pop would take the shell's own flags.
+// The terminal as it was found: the keyboard flags popped, the reset, the
+// modes. What the terminal has not read yet stays ahead of the reset
+// wherever the reset fits behind it: it may be the frame that pushed the
+// flags, or scrolled for the start, a moment before. Where it does not fit
+// (the terminal has stopped reading), that output is dropped, as it would
+// only hold the reset back, and the reset goes again. A terminal the shell
+// holds is left as the shell has it: the reset was written when it was
+// handed over, and another pop would take the shell's own flags.
 void putTerminalBack() {
-    if (!holdsTerminal()) return;
-    ::tcflush(state.outputFd, TCOFLUSH);
-    if (state.keyboardProtocol == pushed) {
-        writeWithoutWaiting(vt::keyboardProtocolPop);
-        state.keyboardProtocol = owed;
+    if (!state.holdsTerminal()) return;
+    const bool popsKeyboardFlags = state.keyboardProtocol == pushed;
+    const std::string_view reset = state.resets[state.currentReset].view(popsKeyboardFlags);
+    if (!writeWithoutWaiting(reset)) {
+        ::tcflush(state.outputFd, TCOFLUSH);
+        writeWithoutWaiting(reset);
     }
-    writeWithoutWaiting(state.resets[state.currentReset].view());
+    if (popsKeyboardFlags) state.keyboardProtocol = owed;
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
+}
+
+// The terminal is the shell's now. The program's copy of the output points
+// at /dev/null from here on: every write() the program starts after this
+// goes there, even one whose handedBack check came before. The program
+// points it back itself, once it holds the terminal again
+// (TerminalSession::write()).
+void handOver() {
+    state.handedBack = 1;
+    ::dup3(state.nullFd, state.programOutputFd, O_CLOEXEC);
+    state.outputParked = 1;
 }
 
 void wakeForRepaint() {
@@ -92,7 +99,7 @@ void wakeForRepaint() {
 // second push would outlive the one pop at the end.
 void takeTerminalAgain() {
     if (inBackground(state.jobControlFd())) {
-        state.handedBack = 1;
+        handOver();
         return;
     }
     if (state.haveModes) ::tcsetattr(state.modesFd, TCSANOW, &state.raw);
@@ -102,6 +109,24 @@ void takeTerminalAgain() {
     }
     state.handedBack = 0;
     wakeForRepaint();
+}
+
+// Stops the process by `signal`, as if no handler had been there, so that
+// the shell says which stop it was; returns once it is continued.
+void stopBy(int signal) {
+    struct sigaction stopAction {};
+    stopAction.sa_handler = SIG_DFL;
+    ::sigemptyset(&stopAction.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(signal, &stopAction, &ours);
+    sigset_t stop;
+    ::sigemptyset(&stop);
+    ::sigaddset(&stop, signal);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(signal);
+    // Here the shell has continued the process.
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+    ::sigaction(signal, &ours, nullptr);
 }
 
 }  // namespace
@@ -118,28 +143,27 @@ void onEndingSignal(int signal) {
     errno = savedErrno;
 }
 
-void onStop(int) {
+// The kernel sends SIGTTIN or SIGTTOU to a job in the background that reads
+// from the terminal or sets its modes: then the program holds nothing, and
+// only stops, as job control expects. Sent from outside to the program in
+// the foreground, they do what SIGTSTP does: the terminal put back and
+// handed to the shell, the stop, and the terminal taken again when the shell
+// continues the process in the foreground. A stop put off waits for the
+// program (TerminalSession::putOffStops()).
+void onStop(int signal) {
     const int savedErrno = errno;
-    putTerminalBack();
-    state.handedBack = 1;
-    struct sigaction stopAction {};
-    stopAction.sa_handler = SIG_DFL;
-    ::sigemptyset(&stopAction.sa_mask);
-    struct sigaction ours {};
-    ::sigaction(SIGTSTP, &stopAction, &ours);
-    sigset_t tstp;
-    ::sigemptyset(&tstp);
-    ::sigaddset(&tstp, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    ::raise(SIGTSTP);
-    // Here the shell has continued the process.
-    ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
-    ::sigaction(SIGTSTP, &ours, nullptr);
-    if (state.active) takeTerminalAgain();
+    if (state.stopsPutOff && state.holdsTerminal()) {
+        state.putOffStop = signal;
+    } else {
+        putTerminalBack();
+        handOver();
+        stopBy(signal);
+        if (state.active) takeTerminalAgain();
+    }
     errno = savedErrno;
 }
 
-// A stop that did not come through SIGTSTP (SIGSTOP) left the terminal as
+// A stop that did not come through onStop (SIGSTOP) left the terminal as
 // the program had it; the shell may have changed modes and screen since.
 void onContinue(int) {
     const int savedErrno = errno;

@@ -7,9 +7,10 @@ namespace console::tty {
 // Any signal whose default ends the process: the terminal put back, unless
 // the shell holds it, then the process ended by that same signal.
 void onEndingSignal(int signal);
-// SIGTSTP: the terminal put back and handed to the shell, the stop, and the
-// terminal taken again when the shell continues the process in the
-// foreground.
+// SIGTSTP, SIGTTIN and SIGTTOU: the terminal put back and handed to the
+// shell (unless the shell holds it already, as when the kernel stops a job
+// that reads in the background), the stop by that signal, and the terminal
+// taken again when the shell continues the process in the foreground.
 void onStop(int signal);
 // SIGCONT: after a stop the handler did not see (SIGSTOP), the terminal
 // taken again in the foreground, or left to the shell in the background.

@@ -9,7 +9,6 @@
 
 #include "console/tty/poll_timeout.h"
 #include "console/tty/terminal_size.h"
-#include "console/tty/write_all.h"
 #include "console/vt/terminal_requests.h"
 
 namespace console::tty {
@@ -26,8 +25,11 @@ constexpr std::chrono::seconds cursorQueryTimeout{1};
 }  // namespace
 
 TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options)
-    : session_(session), options_(options), encoder_(options.style), decoder_(options.family) {
-    session_.setExitPosition(endBelowDrawing(endPositionBelow(lastDrawnRow(), std::nullopt)));
+    : session_(session),
+      options_(options),
+      encoder_(options.style),
+      decoder_(options.family),
+      end_(endBelowDrawing(std::nullopt)) {
     takeSize(terminalSize(options_.outputFd));
 }
 
@@ -36,8 +38,8 @@ TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsole
 // nothing the program drew.
 int TerminalConsole::lastDrawnRow() const { return options_.minimum.rows; }
 
-vt::EndPosition TerminalConsole::endBelowDrawing(Position cursor) const {
-    return {lastDrawnRow(), cursor};
+vt::EndPosition TerminalConsole::endBelowDrawing(std::optional<Position> start) const {
+    return {lastDrawnRow(), endPositionBelow(lastDrawnRow(), start)};
 }
 
 void TerminalConsole::takeSize(ScreenSize size) {
@@ -63,8 +65,7 @@ void TerminalConsole::queryStartPosition() {
         screen_.scrollForStart();
         startPrefix_ = vt::scrollRowsAboveLast;
     }
-    session_.setExitPosition(
-        endBelowDrawing(endPositionBelow(lastDrawnRow(), Position{report->row, report->column})));
+    end_ = endBelowDrawing(Position{report->row, report->column});
 }
 
 // Empty when no answer came by `giveUp`; the decoder still takes one that
@@ -82,7 +83,7 @@ std::optional<vt::CursorReport> TerminalConsole::awaitCursorReport(Clock::time_p
             decoder_.stopExpectingCursorReports();
             return std::nullopt;
         }
-        if (ready > 0) readInput();
+        if (ready > 0) readInput(input.revents);
     }
     return std::nullopt;
 }
@@ -91,6 +92,9 @@ KeyText TerminalConsole::pollKey() { return decoder_.takeKey(); }
 
 void TerminalConsole::waitForInput() {
     flush();
+    // The start is over once its first frame is out, or the window has no
+    // room for it.
+    session_.letStopsThrough();
     for (;;) {
         if (outputGone_ || inputEnded_) throw InputClosed{failure_ ? 1 : 0};
         std::array<pollfd, 2> watched{
@@ -105,7 +109,7 @@ void TerminalConsole::waitForInput() {
         }
         if (watched[1].revents != 0) takeWake();
         if (watched[0].revents != 0) {
-            readInput();
+            readInput(watched[0].revents);
             return;
         }
         if (ready == 0) {
@@ -136,7 +140,8 @@ vt::KeyDecoder::Clock::time_point TerminalConsole::arrivalTime() const {
     return deadline && now >= *deadline ? *deadline - Clock::duration{1} : now;
 }
 
-void TerminalConsole::readInput() {
+// `revents` is what poll() said of the input just before.
+void TerminalConsole::readInput(short revents) {
     std::array<char, 4096> bytes;
     const ssize_t count = ::read(options_.inputFd, bytes.data(), bytes.size());
     if (count > 0) {
@@ -144,6 +149,10 @@ void TerminalConsole::readInput() {
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // A terminal's read does not wait (see the session's raw modes): it
+    // finds nothing when the shell took the bytes poll() saw, while a stop
+    // held the program between the two, and poll() tells a hang-up apart.
+    if (count == 0 && options_.inputIsTerminal && (revents & POLLHUP) == 0) return;
     // The end of the input, a failed read or a terminal that went away: what
     // was typed before it still counts, an ESC waiting for more included. A
     // file or pipe ends cleanly; a terminal has no end of its own, so nothing
@@ -158,8 +167,11 @@ void TerminalConsole::readInput() {
 }
 
 // The next frame: the keyboard flags and the start-up scroll, if still
-// owed, then those of `cells` that lie inside the window.
+// owed, then those of `cells` that lie inside the window. The first frame
+// hides the cursor, and may scroll: from then on, every way out leaves the
+// cursor where the end does.
 void TerminalConsole::startFrame(const CellSet& cells) {
+    if (!session_.exitPosition()) session_.setExitPosition(end_);
     frame_.clear();
     if (session_.keyboardProtocol() == owed) {
         frame_ += vt::keyboardProtocolPush;
@@ -188,9 +200,11 @@ void TerminalConsole::repaint() {
     send(frame_);
 }
 
-// The terminal the shell holds was put back when it was handed over.
+// The terminal the shell holds was put back when it was handed over, and
+// one that was never drawn on is left as it was found.
 void TerminalConsole::endProcess(int status) {
     endStatus_ = status;
+    session_.putOffStops();
     if (session_.handedBack()) return;
     if (tooSmall_) {
         frame_.clear();
@@ -198,6 +212,7 @@ void TerminalConsole::endProcess(int status) {
     } else {
         startFrame(screen_.takeTouched());
     }
+    if (!session_.exitPosition()) return;
     const bool popsKeyboardFlags = session_.keyboardProtocol() == pushed;
     if (popsKeyboardFlags) frame_ += vt::keyboardProtocolPop;
     encoder_.encodeEnd(*session_.exitPosition(), frame_);
@@ -206,7 +221,7 @@ void TerminalConsole::endProcess(int status) {
 }
 
 bool TerminalConsole::send(std::string_view bytes) {
-    if (!outputGone_ && !writeAll(options_.outputFd, bytes)) {
+    if (!outputGone_ && !session_.write(bytes)) {
         fail({FailureKind::cannotWrite, errno});
         outputGone_ = true;
     }

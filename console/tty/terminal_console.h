@@ -57,14 +57,14 @@ public:
 
 private:
     int lastDrawnRow() const;
-    vt::EndPosition endBelowDrawing(Position cursor) const;
+    vt::EndPosition endBelowDrawing(std::optional<Position> start) const;
     std::optional<vt::CursorReport> awaitCursorReport(vt::KeyDecoder::Clock::time_point giveUp);
     void startFrame(const CellSet& cells);
     void flush();
     void repaint();
     void takeWake();
     void takeSize(ScreenSize size);
-    void readInput();
+    void readInput(short revents);
     vt::KeyDecoder::Clock::time_point arrivalTime() const;
     bool send(std::string_view bytes);
     void fail(Failure failure);
@@ -79,6 +79,9 @@ private:
     CellSet inWindow_;
     std::string frame_;
     std::string startPrefix_;
+    // Where the end leaves the cursor; the session learns it with the first
+    // frame.
+    vt::EndPosition end_;
     // Set once no key can come any more.
     bool inputEnded_ = false;
     bool outputGone_ = false;

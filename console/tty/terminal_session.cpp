@@ -12,12 +12,14 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "console/tty/default_signal_actions.h"
 #include "console/tty/failure.h"
 #include "console/tty/job_control.h"
 #include "console/tty/signal_handlers.h"
 #include "console/tty/signals_held.h"
+#include "console/tty/write_all.h"
 
 namespace console::tty {
 
@@ -72,13 +74,16 @@ void closeFd(int& fd) {
 // Every key reaches the program as typed: no echo, no line editing, no
 // signals from Ctrl+C, Ctrl+\ or Ctrl+Z, no flow control on Ctrl+S and
 // Ctrl+Q, no Ctrl+V quoting, Enter as 13, all eight bits. Output processing
-// stays as found: the program never sends a line feed.
+// stays as found: the program never sends a line feed. A read returns at
+// once with what is there, nothing included: poll() does the waiting, and
+// the bytes it saw may be gone by the read, taken by the shell while a stop
+// held the program between the two.
 termios rawModes(termios modes) {
     modes.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     modes.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     modes.c_cflag &= ~(CSIZE | PARENB);
     modes.c_cflag |= CS8;
-    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VMIN] = 0;
     modes.c_cc[VTIME] = 0;
     return modes;
 }
@@ -111,10 +116,20 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     state.currentReset = 0;
     state.keyboardProtocol = absent;
     state.handedBack = 0;
+    state.outputParked = 0;
+    state.stopsPutOff = 1;
+    state.putOffStop = 0;
     state.repaintOwed = 0;
+    state.nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    state.programOutputFd = state.nullFd >= 0 ? ::fcntl(outputFd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (state.programOutputFd < 0) abandon({FailureKind::cannotOpenOutputDescriptors, errno});
     // The caller waited for the foreground already; a stop since then, before
     // the handlers, left the terminal to the shell. With every signal held
-    // the group stays where it is found until the set-up is done.
+    // the group stays where it is found until the handlers are in place. The
+    // modes are read before the check that the group is in the foreground:
+    // after a SIGSTOP and a `bg`, which no hold keeps out, they would be the
+    // shell's line editor's.
+    state.haveModes = modesFd >= 0;
     std::optional<SignalsHeld> held;
     while (!held) {
         try {
@@ -123,13 +138,12 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
             abandon(failure);
         }
         held.emplace();
+        if (state.haveModes && ::tcgetattr(modesFd, &state.found) != 0) {
+            abandon({FailureKind::cannotGetModes, errno});
+        }
         if (inBackground(state.jobControlFd())) held.reset();
     }
     state.nonBlockingOutputFd = openNonBlocking(outputFd);
-    state.haveModes = modesFd >= 0;
-    if (state.haveModes && ::tcgetattr(modesFd, &state.found) != 0) {
-        abandon({FailureKind::cannotGetModes, errno});
-    }
     state.raw = rawModes(state.found);
 
     state.active = 1;
@@ -139,7 +153,7 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
         if (!endsTheProcessByDefault(signal) || signal == SIGKILL || signal == SIGPIPE) continue;
         install(signal, onEndingSignal, 0);
     }
-    install(SIGTSTP, onStop, SA_RESTART);
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) install(stop, onStop, SA_RESTART);
     // The terminal is taken back after any stop, even one the parent
     // ignores SIGCONT for.
     install(SIGCONT, onContinue, SA_RESTART, false);
@@ -147,7 +161,13 @@ TerminalSession::TerminalSession(int modesFd, int outputFd) {
     // A reader that went away shows as a failed write, not a silent death.
     install(SIGPIPE, SIG_IGN, 0);
     state.previousTerminate = std::set_terminate(onTerminate);
-    // TCSANOW, not TCSAFLUSH: keys typed before the start are kept.
+    // The modes come last, with the signals let through: should a SIGSTOP,
+    // which no handler sees, and a `bg` have moved the job to the background
+    // meanwhile, the kernel stops it again by SIGTTOU (through onStop) rather
+    // than change the shell's modes, and an ending signal sent with the
+    // SIGCONT ends it at once. TCSANOW, not TCSAFLUSH: keys typed before the
+    // start are kept.
+    held.reset();
     if (state.haveModes && ::tcsetattr(modesFd, TCSANOW, &state.raw) != 0) {
         abandon({FailureKind::cannotSetModes, errno});
     }
@@ -185,6 +205,29 @@ void TerminalSession::setKeyboardProtocol(KeyboardProtocol protocol) {
 
 bool TerminalSession::handedBack() const { return state.handedBack != 0; }
 
+bool TerminalSession::write(std::string_view bytes) {
+    if (state.outputParked) {
+        const SignalsHeld held;
+        if (!state.handedBack && ::dup3(state.outputFd, state.programOutputFd, O_CLOEXEC) >= 0) {
+            state.outputParked = 0;
+        }
+    }
+    return writeAll(state.programOutputFd, bytes);
+}
+
+void TerminalSession::putOffStops() { state.stopsPutOff = 1; }
+
+// The stop that was put off is raised with every signal held, so that it
+// is delivered, once, as the mask goes back, and a second one that came in
+// between joins it rather than stopping the program twice.
+void TerminalSession::letStopsThrough() {
+    if (!state.stopsPutOff) return;
+    const SignalsHeld held;
+    state.stopsPutOff = 0;
+    if (state.putOffStop != 0) ::raise(state.putOffStop);
+    state.putOffStop = 0;
+}
+
 int TerminalSession::wakeFd() const { return state.wakePipe[0]; }
 
 // Drained first, so that a signal after the drain still leaves the pipe
@@ -205,7 +248,11 @@ void TerminalSession::restore() {
     // Only what ends the process clears it behind our back.
     if (!state.active) return;
     SignalsHeld held;
-    if (state.haveModes && !state.handedBack) ::tcsetattr(state.modesFd, TCSANOW, &state.found);
+    if (state.haveModes && state.holdsTerminal()) {
+        ::tcsetattr(state.modesFd, TCSANOW, &state.found);
+    }
+    state.stopsPutOff = 0;
+    state.putOffStop = 0;
     for (int signal = 1; signal < NSIG; ++signal) {
         if (state.installed[signal]) ::sigaction(signal, &state.previousActions[signal], nullptr);
         state.installed[signal] = false;
@@ -218,6 +265,8 @@ void TerminalSession::restore() {
 void TerminalSession::closeDescriptors() {
     for (int& fd : state.wakePipe) closeFd(fd);
     closeFd(state.nonBlockingOutputFd);
+    closeFd(state.programOutputFd);
+    closeFd(state.nullFd);
 }
 
 }  // namespace console::tty

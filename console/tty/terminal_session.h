@@ -10,19 +10,20 @@
 // throws std::logic_error.
 //
 // Every signal whose default would end the process (all but SIGKILL, which
-// nothing can catch, and SIGPIPE, which is ignored) first drops the output
-// the terminal has not taken, writes the reset without waiting, puts the
-// modes back and then ends the process by that signal. Signals the parent
-// ignored stay ignored. SIGTSTP does the same and stops; SIGCONT in the
-// foreground takes raw mode (and keyboard flags the stop popped) back and
-// asks for a repaint; continued in the background, it leaves the terminal
-// to the shell until a SIGCONT finds the program in the foreground again.
-// Meanwhile the terminal is the shell's: an ending signal then writes
-// nothing and sets no mode, and neither does the program. std::terminate
-// puts the terminal back.
+// nothing can catch, and SIGPIPE, which is ignored) first writes the reset
+// without waiting (behind the output the terminal has not taken yet, or in
+// its place where it does not fit), puts the modes back and then ends the
+// process by that signal. Signals the parent ignored stay ignored. SIGTSTP,
+// SIGTTIN and SIGTTOU do the same and stop; SIGCONT in the foreground takes
+// raw mode (and keyboard flags the stop popped) back and asks for a repaint;
+// continued in the background, it leaves the terminal to the shell until a
+// SIGCONT finds the program in the foreground again. Meanwhile the terminal
+// is the shell's: an ending signal then writes nothing and sets no mode, and
+// neither does the program. std::terminate puts the terminal back.
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "console/cell_screen.h"
 #include "console/tty/failure.h"
@@ -34,15 +35,18 @@ class TerminalSession {
 public:
     // `modesFd` is the terminal whose modes are switched to raw, or -1 when
     // input is not a terminal; `outputFd` receives the reset string. Throws
-    // Failure, with nothing left changed, when the wake-up pipe cannot be
-    // made or the modes cannot be read or set.
+    // Failure, with nothing left changed, when the wake-up pipe or the
+    // output's descriptors cannot be opened, or the modes cannot be read or
+    // set.
     TerminalSession(int modesFd, int outputFd);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Where every way out leaves the cursor, a signal handler's too; none
-    // until the first frame.
+    // Where every way out leaves the cursor, a signal handler's too. None
+    // until the first frame: until then nothing was drawn, and a way out
+    // leaves the cursor and the screen alone. Set before the write of the
+    // first frame, which hides the cursor.
     void setExitPosition(vt::EndPosition position);
     std::optional<vt::EndPosition> exitPosition() const;
 
@@ -58,6 +62,32 @@ public:
     // written to it and no mode set until a continue in the foreground has
     // taken it again, which asks for a repaint.
     bool handedBack() const;
+
+    // Writes all of `bytes` to the terminal, as writeAll() does; false when
+    // the output failed. Every byte the program sends goes through here, so
+    // that none reaches the terminal once the shell holds it, whatever the
+    // moment of the stop. The bytes go to a copy of the output descriptor,
+    // which the handler that hands the terminal over points at /dev/null;
+    // the kernel looks the descriptor up as each write() starts, so the
+    // program's own handedBack check need not come with its write. Only this
+    // function points the copy back, between two writes and with every
+    // signal held, once the program holds the terminal again. The rest of a
+    // write that a stop cut short is dropped too; the repaint that follows
+    // the return to the foreground draws it all.
+    bool write(std::string_view bytes);
+
+    // A stop, SIGTSTP or SIGTTIN or SIGTTOU sent from outside, that comes
+    // while stops are put off and finds the terminal the program's waits
+    // until letStopsThrough(); ending signals are never put off, nor is the
+    // stop of a job in the background, which holds nothing. Stops are put off
+    // from the start until the first frame is out: the terminal's answers to
+    // the start-up queries would otherwise reach the shell's input, and a
+    // first frame dropped while the shell holds the terminal would take the
+    // start-up scroll with it. The program puts them off again for its end:
+    // the keyboard flags that a continue pushes again would outlive an end
+    // frame cut short. restore() drops a stop still put off: the job ends.
+    void putOffStops();
+    void letStopsThrough();
 
     // The read end of the wake-up pipe: readable after a SIGCONT or a
     // SIGWINCH.

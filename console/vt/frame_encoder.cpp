@@ -7,7 +7,6 @@
 #include <string>
 
 #include "console/code_page_437.h"
-#include "console/utf8.h"
 
 namespace console::vt {
 namespace {
@@ -76,16 +75,6 @@ std::string backgroundParameter(CellColor color, bool trueColor) {
     return std::to_string(40 + entry.ansi);
 }
 
-std::string glyphBytes(std::uint8_t byte, bool utf8Terminal) {
-    if (utf8Terminal) {
-        std::string bytes;
-        appendUtf8(bytes, codePage437Glyph(byte));
-        return bytes;
-    }
-    const bool printableAscii = byte >= 0x20 && byte <= 0x7e;
-    return std::string(1, printableAscii ? static_cast<char>(byte) : asciiStandIn(byte));
-}
-
 // Output grows in one step per frame rather than cell by cell; a glyph and
 // the odd colour change come to a few bytes a cell.
 void reserveFor(std::string& out, std::size_t cells) {
@@ -127,7 +116,7 @@ int nextWith(const CellWords& words, bool set, int from) {
 
 FrameEncoder::FrameEncoder(TerminalStyle style) : brightForegroundsSetBold_(!style.trueColor) {
     for (int byte = 0; byte < 256; ++byte) {
-        glyphs_[byte].assign(glyphBytes(static_cast<std::uint8_t>(byte), style.utf8));
+        glyphs_[byte].assign(glyphText(static_cast<std::uint8_t>(byte), style.utf8));
     }
     for (int color = 0; color < 16; ++color) {
         foregrounds_[color].assign(
@@ -180,23 +169,21 @@ void FrameEncoder::encodeRun(const CellScreen& screen, int row, int first, int l
     }
 }
 
-void appendEndOfRun(std::optional<EndPosition> end, std::string& out) {
+void appendEndOfRun(EndPosition end, std::string& out) {
+    const auto appendMove = [&out](int count, char final) {
+        if (count <= 0) return;
+        out += csi;
+        if (count != 1) appendNumber(out, count);
+        out += final;
+    };
     out += csi;
     out += "0m";
-    if (end) {
-        const auto appendMove = [&out](int count, char final) {
-            if (count <= 0) return;
-            out += csi;
-            if (count != 1) appendNumber(out, count);
-            out += final;
-        };
-        out += csi;
-        if (end->lastDrawnRow != 1) appendNumber(out, end->lastDrawnRow);
-        out += 'H';
-        out += indexDown;
-        appendMove(end->cursor.row - end->lastDrawnRow - 1, 'B');
-        appendMove(end->cursor.column - 1, 'C');
-    }
+    out += csi;
+    if (end.lastDrawnRow != 1) appendNumber(out, end.lastDrawnRow);
+    out += 'H';
+    out += indexDown;
+    appendMove(end.cursor.row - end.lastDrawnRow - 1, 'B');
+    appendMove(end.cursor.column - 1, 'C');
     // Sent whatever the terminal is believed to show: the shell must get its
     // cursor back.
     out += csi;

@@ -35,9 +35,8 @@ struct EndPosition {
 // after they were made: the cursor goes to the last drawn row and one index
 // down, which scrolls the screen up a line where that row is the window's
 // last, so that the cursor stands on the freed last row; then down the
-// rest of the way, stopping at the window's last row, and across. Without
-// a position the cursor stays where it is.
-void appendEndOfRun(std::optional<EndPosition> end, std::string& out);
+// rest of the way, stopping at the window's last row, and across.
+void appendEndOfRun(EndPosition end, std::string& out);
 
 class FrameEncoder {
 public:

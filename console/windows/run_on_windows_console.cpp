@@ -1,9 +1,11 @@
 // runOnConsole on Windows: the checks before anything is touched, the
-// session, the keys' source and the frames' destination, and the end.
+// session, the keys' source and the frames' destination, and the end; or
+// the screen as plain text.
 #include <cstdio>
 #include <memory>
 #include <string_view>
 
+#include "console/screen_text.h"
 #include "console/text_console.h"
 #include "console/vt/terminal_environment.h"
 #include "console/windows/byte_keys.h"
@@ -12,6 +14,7 @@
 #include "console/windows/console_screen.h"
 #include "console/windows/console_session.h"
 #include "console/windows/standard_handles.h"
+#include "console/windows/text_output.h"
 #include "console/windows/windows_console.h"
 
 namespace console {
@@ -25,9 +28,26 @@ vt::TerminalStyle terminalStyle() {
     return {.utf8 = true, .trueColor = vt::takesTrueColor(colorTerm)};
 }
 
+// The screen as text needs no console, and not even standard input. The
+// bytes go as the byte screen sends them: UTF-8.
+int printAsPlainText(void (*program)(TextConsole&), const RunOptions& options) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+        std::fputs("rere: standard output is closed\n", stderr);
+        return 1;
+    }
+    if (!windows::writeText(output, textAfterKeys(program, options.typedAhead, true))) {
+        std::fputs("rere: cannot write to standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
+int runOnConsole(void (*program)(TextConsole&), const RunOptions& options) {
+    if (options.asPlainText) return printAsPlainText(program, options);
+    const ScreenSize needed = options.needed;
     const std::optional<windows::StandardHandles> handles = windows::standardHandles();
     if (!handles) return 1;
     const std::string_view term = vt::environmentVariable("TERM");
@@ -61,7 +81,7 @@ int runOnConsole(void (*program)(TextConsole&), ScreenSize needed) {
                                                        needed.rows);
     }
     windows::WindowsConsole console(*keys, *frames, needed);
-    const int status = runToTheEnd(program, console);
+    const int status = runToTheEnd(program, console, options.typedAhead);
     session.restore();
     // A screen that did not reach the output, the last frame's included, is
     // no success.

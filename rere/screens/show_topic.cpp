@@ -20,4 +20,6 @@ void showTopic(console::TextConsole& console, char letter) {
     }
 }
 
+int pageCount(char letter) { return letter == 'I' ? walkthroughPageCount : 1; }
+
 }  // namespace rere

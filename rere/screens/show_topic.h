@@ -9,4 +9,8 @@ namespace rere {
 // returns to the main loop, which polls on without a redraw.
 void showTopic(console::TextConsole& console, char letter);
 
+// How many pages topic `letter` (A to K, upper case) shows, a key turning
+// each: the DOS examples (I) four, every other topic one.
+int pageCount(char letter);
+
 }  // namespace rere

@@ -1,6 +1,7 @@
 #include "rere/screens/walkthrough.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 
 #include "rere/screens/help_box.h"
@@ -91,6 +92,7 @@ constexpr TopicPage<> walkthroughPages[] = {
     },
 };
 // clang-format on
+static_assert(std::size(walkthroughPages) == walkthroughPageCount);
 static_assert(std::ranges::all_of(walkthroughPages, [](const TopicPage<>& page) {
     return cursorColumnsAgree(page.body);
 }));

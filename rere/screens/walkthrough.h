@@ -9,4 +9,6 @@ namespace rere {
 
 void runWalkthrough(console::TextConsole& console);
 
+inline constexpr int walkthroughPageCount = 4;
+
 }  // namespace rere

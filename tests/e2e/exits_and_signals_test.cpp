@@ -1,5 +1,6 @@
 // Every way out leaves the terminal as it was found: ESC, the end of the
-// input, a hang-up, every ending signal at any moment, a stop and continue.
+// input, a hang-up, every ending signal at any moment. Stops are in
+// job_control_test.cpp.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
@@ -15,12 +16,15 @@
 #include <vector>
 
 #include "console/vt/key_decoder.h"
+#include "tests/support/key_text.h"
 
 #include "tests/e2e/ending_signals.h"
 #include "tests/e2e/rere_on_terminal.h"
 
 namespace e2e {
 namespace {
+
+using rere::testing::printable;
 
 TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
     start();
@@ -38,19 +42,27 @@ TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
 
 // The end leaves the cursor where a shell's prompt covers neither the box
 // nor the prompt line: where it started if that was under the prompt line,
-// else at the start of the row under it; the same on every way out.
+// else at the start of the row under it; the same on every way out. Only a
+// start on the last row of the screen scrolls, not one below row 25 of a
+// taller window.
 TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
     struct Start {
         int row;
         int column;
         CursorState atEnd;
+        int windowRows = 25;
     };
+    // clang-format off
     const std::vector<Start> starts = {
-        {10, 40, {23, 1, true}},
-        {23, 30, {23, 30, true}},
-        {24, 80, {24, 80, true}},
-        {25, 7, {25, 7, true}},
+        // row  column  cursor at the end  window rows
+        {10,    40,     {23, 1, true}},
+        {22,    30,     {23, 1, true}},
+        {23,    30,     {23, 30, true}},
+        {24,    80,     {24, 80, true}},
+        {25,    7,      {25, 7, true}},
+        {28,    5,      {28, 5, true},     30},
     };
+    // clang-format on
     enum class WayOut { escOnMenu, escOnPage, signal, endOfPipedInput };
     const std::vector<std::pair<WayOut, const char*>> waysOut = {
         {WayOut::escOnMenu, "ESC on the menu"},
@@ -61,18 +73,23 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
     for (const Start& from : starts) {
         for (const auto& [way, name] : waysOut) {
             SCOPED_TRACE(std::string(name) + " after a start at row " + std::to_string(from.row) +
-                         ", column " + std::to_string(from.column));
+                         ", column " + std::to_string(from.column) + " of " +
+                         std::to_string(from.windowRows) + " rows");
             if (way == WayOut::endOfPipedInput) {
                 // Nobody can answer where the cursor is: the start position
                 // is not known.
-                start(withInput(Input::pipe, "c"), from.row, from.column);
+                Launch piped = withInput(Input::pipe, "c");
+                piped.rows = from.windowRows;
+                start(std::move(piped), from.row, from.column);
                 EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
                 EXPECT_TRUE(showsFixture(screen(), "page_c"));
                 EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
                 continue;
             }
-            start({}, from.row, from.column);
+            start(ofSize(from.windowRows, 80), from.row, from.column);
             ASSERT_TRUE(waitUntilShows("start"));
+            EXPECT_TRUE(showsFixture(screen(), from.row == 25 ? "start_scrolled" : "start"))
+                << "scrolled where it should not, or not where it should";
             if (way == WayOut::escOnPage) {
                 session().type("c");
                 ASSERT_TRUE(waitUntilShows("page_c"));
@@ -91,6 +108,28 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
             EXPECT_EQ(screen().cursor(), from.atEnd);
         }
     }
+}
+
+// Until the first frame is out nothing has been drawn: a signal while rere
+// waits for a terminal that never answers its start-up queries puts the
+// modes back and leaves the cursor and the screen alone.
+TEST_F(RereOnTerminal, SignalBeforeTheFirstFrameLeavesTheCursorAndTheScreenAlone) {
+    Launch launch;
+    launch.answersQueries = false;
+    start(std::move(launch));
+    const std::vector<Cell> before = screen().snapshot();
+    const CursorState cursorBefore = screen().cursor();
+    ASSERT_TRUE(session().pumpUntil([&] { return session().transcript() == startUpQueries; }));
+    session().pumpUntil([] { return false; }, 200ms);
+
+    ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
+    const std::optional<int> status = session().waitForEnd();
+    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+    EXPECT_TRUE(endedBy(status, SIGTERM)) << "wait status " << *status;
+    EXPECT_EQ(printable(session().transcript()), printable(startUpQueries));
+    EXPECT_EQ(differences(before, screen().snapshot(), 80), "");
+    EXPECT_EQ(screen().cursor(), cursorBefore);
+    EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
 // A window of 22 rows has no row under the prompt line: the end scrolls the
@@ -150,12 +189,6 @@ TEST_F(RereOnTerminal, EndInAWindowWithNoRowUnderThePromptLineScrollsOneLine) {
     }
 }
 
-std::string signalName(int signal) {
-    if (signal >= SIGRTMIN && signal <= SIGRTMAX)
-        return "RTMIN_" + std::to_string(signal - SIGRTMIN);
-    return ::sigabbrev_np(signal);
-}
-
 // Where in rere's life a signal comes.
 enum class Moment { atRest, startUp, midBurst, duringExit };
 
@@ -171,18 +204,6 @@ std::string_view momentName(Moment moment) {
         return "during the exit";
     }
     return "";
-}
-
-// The seed of the run's random choices: GoogleTest's --gtest_random_seed
-// when one is given, else one of its range picked afresh.
-unsigned runSeed() {
-    static const unsigned seed = [] {
-        const int given = GTEST_FLAG_GET(random_seed);
-        if (given != 0) return static_cast<unsigned>(given);
-        std::random_device device;
-        return std::uniform_int_distribution<unsigned>{1, 99999}(device);
-    }();
-    return seed;
 }
 
 // Whatever the moment, the terminal goes back as found, then the process
@@ -227,8 +248,7 @@ protected:
             break;
         }
         }
-        SCOPED_TRACE(std::string(momentName(moment)) + ", " + when + "; replay with " +
-                     "--gtest_random_seed=" + std::to_string(runSeed()));
+        SCOPED_TRACE(std::string(momentName(moment)) + ", " + when + "; " + replayHint());
         if (::kill(session().pid(), signal) != 0) {
             ASSERT_TRUE(errno == ESRCH && moment == Moment::duringExit) << ::strerror(errno);
         }
@@ -312,133 +332,6 @@ TEST_F(RereOnTerminal, SignalEndsRereWhileTheTerminalDoesNotRead) {
         session().waitForEnd();
         EXPECT_TRUE(screen().cursor().visible);
     }
-}
-
-TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell) {
-    start();
-    ASSERT_TRUE(waitUntilShows("start"));
-    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
-    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); }))
-        << "SIGTSTP did not stop it";
-    EXPECT_TRUE(session().pumpUntil([&] {
-        return session().modes() == session().modesAtStart() && screen().cursor().visible;
-    })) << "the terminal is not back to its modes and a visible cursor while stopped";
-
-    // Whatever ran meanwhile wiped the screen.
-    screen().feed("\x1b[0m\x1b[2J");
-    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-    ASSERT_TRUE(waitUntilShows("start")) << "no repaint after SIGCONT";
-    EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
-        << "raw mode not taken again";
-    EXPECT_TRUE(showsFixture(screen(), "start", {.cells = Cells::drawn}));
-    EXPECT_FALSE(screen().cursor().visible);
-    EXPECT_EQ(screen().text(1, 1, 20), std::string(20, ' ')) << "painted more than it drew";
-
-    session().type(typed::esc);
-    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-    EXPECT_EQ(session().modes(), session().modesAtStart());
-}
-
-// Continued by `bg`, the program leaves the terminal to the shell: modes,
-// screen and keyboard as the stop left them, until `fg` continues it in the
-// foreground.
-TEST_F(RereOnTerminal, ContinueInTheBackgroundLeavesTheTerminalToTheShell) {
-    start();
-    ASSERT_TRUE(waitUntilShows("start"));
-    ASSERT_EQ(::kill(session().pid(), SIGTSTP), 0);
-    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); }))
-        << "SIGTSTP did not stop it";
-    session().moveToBackground();
-    ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
-    const std::size_t writtenWhileStopped = session().bytesWritten();
-
-    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-    ASSERT_TRUE(session().pumpUntil([&] { return !session().stopped(); })) << "not continued";
-    session().pumpUntil([] { return false; }, 300ms);
-    EXPECT_EQ(session().modes(), session().modesAtStart()) << "raw mode taken in the background";
-    EXPECT_EQ(session().bytesWritten(), writtenWhileStopped) << "painted in the background";
-
-    session().moveToForeground();
-    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
-    screen().feed("\x1b[0m\x1b[2J");
-    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-    ASSERT_TRUE(waitUntilShows("start")) << "no repaint after the continue in the foreground";
-    EXPECT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }))
-        << "raw mode not taken again";
-    session().type(typed::esc);
-    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-    EXPECT_EQ(session().modes(), session().modesAtStart());
-}
-
-// Once a stop has handed the terminal to the shell, an ending signal writes
-// nothing and sets no mode: the shell's modes, screen and keyboard flags
-// stay its own. A shell's `kill %1` sends the signal, then SIGCONT.
-TEST_F(RereOnTerminal, SignalAfterTheTerminalWasHandedBackTouchesNothing) {
-    struct Case {
-        const char* name;
-        int stop;
-        bool continuedInTheBackground;
-    };
-    const std::vector<Case> cases = {
-        {"SIGTSTP, kill", SIGTSTP, false},
-        {"SIGTSTP, bg, kill", SIGTSTP, true},
-        {"SIGSTOP, kill", SIGSTOP, false},
-        {"SIGSTOP, bg, kill", SIGSTOP, true},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Launch launch;
-        launch.answersKeyboardFlagsQuery = true;
-        start(std::move(launch));
-        ASSERT_TRUE(waitUntilShows("start"));
-        ASSERT_EQ(::kill(session().pid(), test.stop), 0);
-        ASSERT_TRUE(session().pumpUntil([&] {
-            return session().stopped() && (test.stop != SIGTSTP || screen().cursor().visible);
-        })) << "not stopped, or stopped without its reset";
-        session().moveToBackground();
-        ASSERT_TRUE(session().pumpUntil([&] { return !session().inForeground(); }));
-        session().setLineEditorModes();
-        const TerminalModes shellModes = session().modes();
-        if (test.continuedInTheBackground) {
-            ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-            ASSERT_TRUE(session().pumpUntil([&] { return !session().stopped(); }));
-        }
-        const std::size_t writtenBefore = session().bytesWritten();
-
-        ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
-        ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-        const std::optional<int> status = session().waitForEnd();
-        ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
-        EXPECT_TRUE(endedBy(status, SIGTERM)) << "wait status " << *status;
-        EXPECT_EQ(session().bytesWritten(), writtenBefore) << "wrote to the shell's terminal";
-        EXPECT_EQ(session().modes(), shellModes) << "set modes over the shell's";
-    }
-}
-
-// Started in the background (`rere &`), rere touches nothing and stops, as
-// job control expects, again when continued there (`bg`); continued in the
-// foreground (`fg`), it takes the terminal, asks where the cursor is (on the
-// last row here, so the rows above it scroll) and paints.
-TEST_F(RereOnTerminal, StartedInTheBackgroundStopsUntouchedUntilContinuedInTheForeground) {
-    Launch launch;
-    launch.job = Job::background;
-    start(std::move(launch), 25, 1);
-    ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
-    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-    ASSERT_TRUE(session().pumpUntil([&] { return session().stops() == 2; }))
-        << "did not stop again in the background";
-    EXPECT_EQ(session().bytesWritten(), 0u) << "wrote from the background";
-    EXPECT_EQ(session().modes(), session().modesAtStart()) << "set modes from the background";
-    EXPECT_EQ(session().errorOutput(), "");
-
-    session().moveToForeground();
-    ASSERT_TRUE(session().pumpUntil([&] { return session().inForeground(); }));
-    ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
-    ASSERT_TRUE(waitUntilShows("start")) << "no first frame in the foreground";
-    EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.lastRow = 23}));
-    session().type(typed::esc);
-    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
-    EXPECT_EQ(session().modes(), session().modesAtStart());
 }
 
 // A terminal that went away is a failure, even where its SIGHUP is ignored.

@@ -26,8 +26,6 @@ bool drawnAtStart(int row, int column) {
 // codes" pushed with the first frame, so that its ESC key, CSI 27 u, ends
 // at once; every way out pops it, and a stop pops it and pushes it again.
 // Any other terminal is never sent either.
-constexpr std::string_view keyboardFlagsPush = "\x1b[>1u";
-constexpr std::string_view keyboardFlagsPop = "\x1b[<u";
 
 // The pushes and pops among `bytes`, in order, as "push pop ...".
 std::string keyboardFlagsChanges(std::string_view bytes) {
@@ -41,7 +39,7 @@ std::string keyboardFlagsChanges(std::string_view bytes) {
 }
 
 TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppedOnEveryWayOut) {
-    enum class WayOut { esc, signal, stopThenEsc, stopBySigstopThenEsc };
+    enum class WayOut { esc, escWhileTooSmall, signal, stopThenEsc, stopBySigstopThenEsc };
     struct Case {
         const char* name;
         bool answersFlagsQuery;
@@ -53,6 +51,9 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
     const std::vector<Case> cases = {
         {"protocol, ESC", true, 0ms, WayOut::esc, typed::escInKeyboardProtocol, "push pop"},
         {"protocol, SIGTERM", true, 0ms, WayOut::signal, {}, "push pop"},
+        // With nothing drawn while the window is too small, the end still pops.
+        {"protocol, resized to 50x20, ESC", true, 0ms, WayOut::escWhileTooSmall,
+         typed::escInKeyboardProtocol, "push pop"},
         {"protocol, SIGTSTP, SIGCONT, ESC", true, 0ms, WayOut::stopThenEsc,
          typed::escInKeyboardProtocol, "push pop push pop"},
         // The stop left the flags where they were: no second push.
@@ -72,11 +73,10 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
         start(std::move(launch));
         ASSERT_TRUE(waitUntilShows("start"));
         // Where the cursor is, before a query that may move it, and again.
-        const std::string_view queries = "\x1b[6n\x1b[?u\x1b[6n";
         const std::string& written = session().transcript();
-        ASSERT_TRUE(written.starts_with(queries)) << "the queries are not the first bytes";
+        ASSERT_TRUE(written.starts_with(startUpQueries)) << "the queries are not the first bytes";
         const bool pushed = std::string_view(test.changes).starts_with("push");
-        EXPECT_EQ(written.substr(queries.size()).starts_with(keyboardFlagsPush), pushed)
+        EXPECT_EQ(written.substr(startUpQueries.size()).starts_with(keyboardFlagsPush), pushed)
             << "the first frame does not start with the push";
 
         if (test.way == WayOut::stopThenEsc || test.way == WayOut::stopBySigstopThenEsc) {
@@ -94,6 +94,12 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
             EXPECT_EQ(written.substr(writtenWhileStopped).starts_with(keyboardFlagsPush),
                       pushed && bySigtstp)
                 << "the push does not come again ahead of the repaint";
+        }
+
+        if (test.way == WayOut::escWhileTooSmall) {
+            session().resize(20, 50);
+            // Time for the program to take the new size in before the key.
+            session().pumpUntil([] { return false; }, 500ms);
         }
 
         if (test.way == WayOut::signal) {

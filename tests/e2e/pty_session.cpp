@@ -91,6 +91,9 @@ struct LauncherPlan {
     int inputWrite;
     int errorWrite;
     int eventWrite;
+    // The write end of the pipe whose end tells the test that the program
+    // has exec'd: only the program may hold it, until its exec.
+    int execWrite;
     char** argv;
     char** envp;
 };
@@ -145,8 +148,9 @@ void failModeChanges() {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     // Only the three standard descriptors, as from a shell: whatever ran the
-    // test may have left others open.
-    ::close_range(3, ~0U, 0);
+    // test may have left others open. They close as the program starts, so
+    // that the test sees the end of the exec pipe only then.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     if (launch.openFileLimit > 0) {
         const rlimit files{static_cast<rlim_t>(launch.openFileLimit),
                            static_cast<rlim_t>(launch.openFileLimit)};
@@ -177,10 +181,11 @@ void giveForeground(int) {
 // the test its pid, then every change of its state, as wait statuses.
 // A process in a group of its own that holds the terminal's foreground and
 // does nothing else.
-pid_t startForegroundHolder() {
+pid_t startForegroundHolder(int execWrite) {
     const pid_t holder = ::fork();
     if (holder < 0) ::_exit(125);
     if (holder == 0) {
+        ::close(execWrite);
         for (;;) ::pause();
     }
     ::setpgid(holder, holder);
@@ -194,10 +199,11 @@ pid_t startForegroundHolder() {
     // The program stays in the launcher's group, the session leader's, whose
     // parent (the test) is outside the session: that makes it orphaned.
     const bool orphaned = plan.launch->job == Job::orphanedInBackground;
-    const pid_t holder = orphaned ? startForegroundHolder() : -1;
+    const pid_t holder = orphaned ? startForegroundHolder(plan.execWrite) : -1;
     const pid_t program = ::fork();
     if (program < 0) ::_exit(125);
     if (program == 0) execProgram(plan);
+    ::close(plan.execWrite);
     if (!orphaned) ::setpgid(program, program);
     // Outlives a hang-up, to report how the program ended.
     ::signal(SIGHUP, SIG_IGN);
@@ -245,6 +251,7 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
     const Pipe events = makePipe();
     const Pipe errors = makePipe();
     const Pipe input = launch.input == Input::pipe ? makePipe() : Pipe{};
+    const Pipe exec = makePipe();
 
     // Built before the fork: the child only execs.
     std::vector<char*> argv{binary.data()};
@@ -264,13 +271,16 @@ PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
         ::close(master_);
         ::close(events.read);
         ::close(errors.read);
+        ::close(exec.read);
         runLauncher({slave_, &launch, input.read, input.write, errors.write, events.write,
-                     argv.data(), envp.data()});
+                     exec.write, argv.data(), envp.data()});
     }
     ::close(events.write);
     ::close(errors.write);
+    ::close(exec.write);
     events_ = events.read;
     errors_ = errors.read;
+    exec_ = exec.read;
     ::fcntl(errors_, F_SETFL, ::fcntl(errors_, F_GETFL) | O_NONBLOCK);
     if (launch.input == Input::pipe) {
         ::close(input.read);
@@ -297,6 +307,18 @@ PtySession::~PtySession() {
     closeFd(slave_);
     closeFd(events_);
     closeFd(errors_);
+    closeFd(exec_);
+}
+
+bool PtySession::waitForExec(std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    for (;;) {
+        pollfd exec{exec_, POLLIN, 0};
+        const int ready = ::poll(&exec, 1, millisecondsUntil(deadline));
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) throw std::runtime_error("poll failed");
+    }
 }
 
 void PtySession::type(std::string_view bytes) { writeAll(master_, bytes); }
@@ -352,8 +374,18 @@ std::optional<int> PtySession::waitForEnd(std::chrono::milliseconds limit) {
 }
 
 std::optional<int> PtySession::waitForEndWithoutReading(std::chrono::milliseconds limit) {
+    waitForEventsUntil([&] { return ended(); }, limit);
+    return waitStatus_;
+}
+
+bool PtySession::waitForStopWithoutReading(std::chrono::milliseconds limit) {
+    return waitForEventsUntil([&] { return stopped(); }, limit);
+}
+
+bool PtySession::waitForEventsUntil(const std::function<bool()>& done,
+                                    std::chrono::milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
-    while (!ended()) {
+    while (!done() && !ended()) {
         const int timeout = millisecondsUntil(deadline);
         if (timeout == 0) break;
         pollfd events{events_, POLLIN, 0};
@@ -361,7 +393,7 @@ std::optional<int> PtySession::waitForEndWithoutReading(std::chrono::millisecond
         if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
         if (ready > 0) readEvents();
     }
-    return waitStatus_;
+    return done();
 }
 
 int PtySession::unreadInput() const {
@@ -377,6 +409,34 @@ void PtySession::setLineEditorModes() {
     check(::tcgetattr(slave_, &modes) == 0, "tcgetattr");
     modes.c_lflag &= ~(ICANON | ECHO);
     check(::tcsetattr(slave_, TCSANOW, &modes) == 0, "tcsetattr");
+}
+
+void PtySession::endLineEditing() {
+    termios modes{};
+    check(::tcgetattr(slave_, &modes) == 0, "tcgetattr");
+    modes.c_lflag = modesAtStart_.local;
+    check(::tcsetattr(slave_, TCSANOW, &modes) == 0, "tcsetattr");
+}
+
+std::size_t PtySession::shellPrints(std::string_view bytes) {
+    const std::size_t from = transcript_.size();
+    check(writeAll(slave_, bytes), "writing the shell's output");
+    std::size_t at = std::string::npos;
+    const bool arrived = pumpUntil([&] {
+        at = transcript_.find(bytes, from);
+        return at != std::string::npos;
+    });
+    check(arrived, "waiting for the shell's output");
+    return at + bytes.size();
+}
+
+std::string PtySession::shellReads() {
+    std::string read(static_cast<std::size_t>(unreadInput()), '\0');
+    if (read.empty()) return read;
+    const ssize_t count = ::read(slave_, read.data(), read.size());
+    check(count >= 0, "reading the shell's input");
+    read.resize(static_cast<std::size_t>(count));
+    return read;
 }
 
 std::string PtySession::errorOutput() {
@@ -451,6 +511,7 @@ void PtySession::readEvents() {
     if (WIFSTOPPED(status)) {
         stopped_ = true;
         ++stops_;
+        lastStopSignal_ = WSTOPSIG(status);
     } else if (WIFCONTINUED(status)) {
         stopped_ = false;
     } else {

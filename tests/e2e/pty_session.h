@@ -104,6 +104,11 @@ public:
     PtySession& operator=(const PtySession&) = delete;
 
     pid_t pid() const { return programPid_; }
+    // Waits until the program has been exec'd, or has ended before: a
+    // signal sent from then on meets the program itself, not the launcher's
+    // code before the exec, which as in a shell still moves the job to the
+    // foreground. False if it has not by `limit`.
+    bool waitForExec(std::chrono::milliseconds limit = 2s);
 
     // Bytes as a user's keys would send them.
     void type(std::string_view bytes);
@@ -129,8 +134,10 @@ public:
     bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 2s);
 
     bool stopped() const { return stopped_; }
-    // How many times the program has stopped so far.
+    // How many times the program has stopped so far, and the signal that
+    // stopped it last (0 before any stop).
     int stops() const { return stops_; }
+    int lastStopSignal() const { return lastStopSignal_; }
     bool ended() const { return waitStatus_.has_value(); }
     // Waits for the end and passes on all the program wrote before it;
     // returns the wait status, empty if the program still runs at `limit`.
@@ -138,13 +145,27 @@ public:
     // The same, for a terminal that has stopped reading: nothing the program
     // writes is taken meanwhile.
     std::optional<int> waitForEndWithoutReading(std::chrono::milliseconds limit = 2s);
+    // Waits, not reading either, until the program stops; false if it has
+    // not by `limit`.
+    bool waitForStopWithoutReading(std::chrono::milliseconds limit = 2s);
 
     // How many typed bytes the program has not read yet.
     int unreadInput() const;
 
     // What a shell does with a terminal handed back to it: its line editor
-    // reads keys one by one, without echo.
+    // reads keys one by one, without echo. Once it has read a command line
+    // (`fg`), the editor leaves the modes as they were before the program
+    // ran.
     void setLineEditorModes();
+    void endLineEditing();
+    // The shell prints (its prompt, a `clear`) on the terminal. The bytes
+    // reach the screen after everything the program wrote before them, so
+    // whatever comes after them in the transcript came later: returns where
+    // they end there, once they have arrived.
+    std::size_t shellPrints(std::string_view bytes);
+    // The shell reads what waits in the terminal's input: keys typed, and
+    // any answer the terminal gave to a query.
+    std::string shellReads();
 
     // The modes of the terminal now, and as they were before the program ran.
     TerminalModes modes() const;
@@ -162,6 +183,7 @@ private:
     void readTerminal();
     void readRealTerminal();
     void readEvents();
+    bool waitForEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
     void passAnswers(const std::string& answers);
     void passDueAnswers();
 
@@ -170,10 +192,12 @@ private:
     int slave_ = -1;
     int events_ = -1;
     int errors_ = -1;
+    int exec_ = -1;
     pid_t launcherPid_ = -1;
     pid_t programPid_ = -1;
     bool stopped_ = false;
     int stops_ = 0;
+    int lastStopSignal_ = 0;
     std::optional<int> waitStatus_;
     bool answersQueries_;
     bool answersKeyboardFlagsQuery_;

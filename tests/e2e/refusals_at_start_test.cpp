@@ -64,7 +64,7 @@ TEST_F(RereStarting, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
     for (const char* option : {"--help", "-h"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(exitedWith(runToEnd(withArguments({option}), 1, 1), 0));
-        EXPECT_EQ(screen().text(1, 1, 32), "Usage: rere [--help | --version]");
+        EXPECT_EQ(screen().text(1, 1, 36), "Usage: rere [--print] [TOPIC [PAGE]]");
         EXPECT_EQ(session().errorOutput(), "");
         EXPECT_EQ(session().modes(), session().modesAtStart());
     }
@@ -166,6 +166,9 @@ TEST_F(RereStarting, UnusableStandardInputOrOutputIsNamedInOneLineWithStatusOne)
 TEST_F(RereStarting, SetUpThatFailsIsNamedInOneLineWithStatusOne) {
     Launch noDescriptorsLeft;
     noDescriptorsLeft.openFileLimit = 4;
+    // Room for the wake-up pipe, none for what comes after it.
+    Launch noDescriptorsLeftAfterThePipe;
+    noDescriptorsLeftAfterThePipe.openFileLimit = 5;
     Launch modesRefused;
     modesRefused.modeChangesFail = true;
     struct Case {
@@ -176,6 +179,9 @@ TEST_F(RereStarting, SetUpThatFailsIsNamedInOneLineWithStatusOne) {
     const std::vector<Case> cases = {
         {"no descriptors for the wake-up pipe", noDescriptorsLeft,
          "rere: cannot make the pipe that tells of resizes and stops: Too many open files\n"},
+        {"no descriptors for the output's copies", noDescriptorsLeftAfterThePipe,
+         "rere: cannot open the descriptors that keep output off the terminal while stopped: "
+         "Too many open files\n"},
         {"the terminal refuses new modes", modesRefused,
          "rere: cannot set the terminal's modes: Input/output error\n"},
     };

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,6 +76,38 @@ inline Launch ofSize(int rows, int columns) {
 
 namespace typed = rere::testing::typed;
 
+// What rere asks a terminal before its first frame: where the cursor is,
+// then the keyboard protocol's flags, then where the cursor is again.
+inline constexpr std::string_view startUpQueries = "\x1b[6n\x1b[?u\x1b[6n";
+
+// The keyboard protocol's push of "disambiguate escape codes", which rere
+// sends a terminal that has the protocol, and the pop that takes it off.
+inline constexpr std::string_view keyboardFlagsPush = "\x1b[>1u";
+inline constexpr std::string_view keyboardFlagsPop = "\x1b[<u";
+
+// The seed of the run's random moments: GoogleTest's --gtest_random_seed
+// when one is given, else one of its range picked afresh. Every trace of a
+// random moment prints it, so that a failure can be replayed.
+inline unsigned runSeed() {
+    static const unsigned seed = [] {
+        const int given = GTEST_FLAG_GET(random_seed);
+        if (given != 0) return static_cast<unsigned>(given);
+        std::random_device device;
+        return std::uniform_int_distribution<unsigned>{1, 99999}(device);
+    }();
+    return seed;
+}
+
+inline std::string signalName(int signal) {
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX)
+        return "RTMIN_" + std::to_string(signal - SIGRTMIN);
+    return ::sigabbrev_np(signal);
+}
+
+inline std::string replayHint() {
+    return "replay with --gtest_random_seed=" + std::to_string(runSeed());
+}
+
 class RereOnTerminal : public ::testing::Test {
 protected:
     // Prefills a screen of the launch's size, puts its cursor at `cursorRow`,
@@ -109,6 +144,13 @@ protected:
             if (session_->unreadInput() >= waiting) return true;
         }
         return false;
+    }
+
+    // A shell's `kill %1`: the signal, then SIGCONT for a job that is
+    // stopped; one that was running may be gone before the SIGCONT.
+    void killAsAShellDoes(int signal) {
+        ASSERT_EQ(::kill(session_->pid(), signal), 0);
+        ::kill(session_->pid(), SIGCONT);
     }
 
     VtermScreen& screen() { return *screen_; }

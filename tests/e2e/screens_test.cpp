@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,39 @@ TEST_F(RereOnTerminal, LetterShowsItsPageAndCtrlCBringsBackTheMenu) {
     ASSERT_TRUE(waitUntilShows("start"));
     EXPECT_TRUE(showsFixture(screen(), "start"));
     EXPECT_FALSE(session().ended());
+
+    // So are the other keys a terminal would turn into signals.
+    for (const std::string_view key : {typed::ctrlBackslash, typed::ctrlZ}) {
+        session().type("c");
+        ASSERT_TRUE(waitUntilShows("page_c"));
+        session().type(key);
+        ASSERT_TRUE(waitUntilShows("start"));
+        EXPECT_FALSE(session().ended());
+        EXPECT_FALSE(session().stopped());
+    }
+}
+
+// A topic on the command line opens the help there, as if its letter had
+// been typed at the menu: the keys after it act as they act on that page.
+TEST_F(RereOnTerminal, TopicOnTheCommandLineOpensTheHelpAtItsPage) {
+    Launch launch;
+    launch.arguments = {"c"};
+    start(launch);
+    ASSERT_TRUE(waitUntilShows("page_c"));
+    EXPECT_TRUE(showsFixture(screen(), "page_c"));
+    session().type(" ");
+    ASSERT_TRUE(waitUntilShows("start"));
+    session().type(typed::esc);
+    EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
+
+    // On page 3 of the DOS examples, ESC leads back to the menu.
+    launch.arguments = {"I", "3"};
+    start(launch);
+    ASSERT_TRUE(waitUntilShows("walkthrough_3"));
+    EXPECT_TRUE(showsFixture(screen(), "walkthrough_3"));
+    session().type(typed::esc);
+    ASSERT_TRUE(waitUntilShows("start"));
+    EXPECT_FALSE(session().ended());
 }
 
 TEST_F(RereOnTerminal, WalkthroughStartsOnPgUpAndEscOnItsFirstPageGoesBackToTheMenu) {
@@ -156,12 +190,21 @@ TEST_F(RereOnTerminal, F7ShowsPageA) {
     EXPECT_TRUE(showsFixture(screen(), "page_a"));
 }
 
+// Either name a terminal gives for 24-bit colour brings the VGA's exact
+// colours, which show as the same PC colours.
 TEST_F(RereOnTerminal, TrueColorTerminalShowsTheSamePcColours) {
-    Launch launch;
-    launch.environment.push_back("COLORTERM=truecolor");
-    start(std::move(launch));
-    ASSERT_TRUE(waitUntilShows("start"));
-    EXPECT_TRUE(showsFixture(screen(), "start"));
+    for (const char* colorTerm : {"truecolor", "24bit"}) {
+        SCOPED_TRACE(std::string("COLORTERM=") + colorTerm);
+        Launch launch;
+        launch.environment.push_back(std::string("COLORTERM=") + colorTerm);
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows("start"));
+        EXPECT_TRUE(showsFixture(screen(), "start"));
+        const std::string& written = session().transcript();
+        // Bright white on red, the title tab's colours.
+        EXPECT_NE(written.find("38;2;255;255;255;48;2;170;0;0m"), std::string::npos);
+        EXPECT_EQ(written.find("97;41m"), std::string::npos) << "sixteen colours sent as well";
+    }
 }
 
 // A locale whose character set is not UTF-8 gets ASCII stand-ins for the

@@ -9,6 +9,8 @@ namespace rere::testing::typed {
 
 inline constexpr std::string_view esc = "\x1b";
 inline constexpr std::string_view ctrlC = "\x03";
+inline constexpr std::string_view ctrlBackslash = "\x1c";
+inline constexpr std::string_view ctrlZ = "\x1a";
 inline constexpr std::string_view up = "\x1b[A";
 inline constexpr std::string_view pageUp = "\x1b[5~";
 inline constexpr std::string_view f7 = "\x1b[18~";

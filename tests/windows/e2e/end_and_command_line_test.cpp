@@ -3,9 +3,11 @@
 // console, which gets the terminal backend's bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/found_screen.h"
+#include "tests/support/plain_text.h"
 #include "tests/support/tiny_terminal.h"
 #include "tests/windows/e2e/rere_under_wine.h"
 
@@ -36,11 +38,16 @@ TEST_F(RereUnderWine, EscEndsWithStatusZeroAndTheCursorWhereThePromptCoversNothi
     }
 }
 
+// /? is what a Windows user types first.
 TEST(RereExeStarting, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
-    const Finished help = runCommand(rereUnderWine({"--help"}));
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(withLineFeedsOnly(help.output).starts_with("Usage: rere [--help | --version]\n"))
-        << help.output;
+    for (const char* option : {"--help", "/?"}) {
+        SCOPED_TRACE(option);
+        const Finished help = runCommand(rereUnderWine({option}));
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(
+            withLineFeedsOnly(help.output).starts_with("Usage: rere [--print] [TOPIC [PAGE]]\n"))
+            << help.output;
+    }
     const Finished version = runCommand(rereUnderWine({"--version"}));
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.output.starts_with("rere ")) << version.output;
@@ -52,6 +59,39 @@ TEST(RereExeStarting, BadArgumentIsNamedOnStandardErrorWithStatusTwo) {
     EXPECT_EQ(withLineFeedsOnly(refused.errors),
               "rere: unknown option '--colour'\nTry 'rere --help'.\n");
     EXPECT_EQ(refused.output, "");
+}
+
+// A topic on the command line opens the help there, as if its letter had
+// been typed at the menu: the keys after it act as they act on that page.
+TEST_F(RereUnderWine, TopicOnTheCommandLineOpensTheHelpAtItsPage) {
+    startWith({"c"});
+    ASSERT_TRUE(waitUntilShows("page_c"));
+    pane().sendKeys({"Space"});
+    ASSERT_TRUE(waitUntilShows("start"));
+    pane().sendKeys({"Escape"});
+    EXPECT_EQ(pane().waitForEnd(), 0);
+
+    startWith({"I", "3"});
+    ASSERT_TRUE(waitUntilShows("walkthrough_3"));
+    pane().sendKeys({"Escape"});
+    EXPECT_TRUE(waitUntilShows("start"));
+}
+
+// The screen as plain text, lines ended as Windows ends them: UTF-8 to a
+// file or pipe, and the console's own characters on a console, whatever its
+// code page.
+TEST(RereExeStarting, PrintWritesTheScreenAsPlainText) {
+    const std::string expected = testing::plainTextOf(testing::loadScreen("walkthrough_2"), true);
+    const Finished printed = runCommand(rereUnderWine({"--print", "I", "2"}));
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(withLineFeedsOnly(printed.output), expected);
+    EXPECT_EQ(std::count(printed.output.begin(), printed.output.end(), '\r'), console::screenRows);
+    EXPECT_EQ(printed.errors, "");
+
+    // A row more than the text, so that its last line end scrolls nothing.
+    TmuxPane pane(80, 26, rereUnderWine({"--print", "I", "2"}));
+    EXPECT_EQ(pane.waitForEnd(), 0);
+    EXPECT_EQ(testing::plainTextOf(paneScreen(pane.capture()), true), expected);
 }
 
 TEST(RereExeStarting, TooSmallConsoleIsRefusedInOneLineWithStatusOne) {

@@ -89,15 +89,12 @@ protected:
     // screen with the cursor at `row`, `column`.
     void start(int row = 3, int column = 10, Input input = Input::console,
                const std::string& keysFile = {}) {
-        std::vector<std::string> command =
-            underWine({fromEnvironment("RERE_OVER_FOUND_SCREEN"), std::to_string(row),
-                       std::to_string(column), onDriveZ(fromEnvironment("RERE_EXE"))});
-        if (input != Input::console) {
-            const char* redirect =
-                input == Input::file ? "exec \"$@\" <\"$0\"" : "cat \"$0\" | exec \"$@\"";
-            command.insert(command.begin(), {"/bin/sh", "-c", redirect, keysFile});
-        }
-        pane_ = std::make_unique<TmuxPane>(80, 25, command);
+        launch(row, column, input, keysFile, {});
+    }
+
+    // The same, with `arguments` on its command line.
+    void startWith(const std::vector<std::string>& arguments) {
+        launch(3, 10, Input::console, {}, arguments);
     }
 
     // Until the whole pane shows the fixture, for up to ten seconds: wine
@@ -117,6 +114,20 @@ protected:
     TmuxPane& pane() { return *pane_; }
 
 private:
+    void launch(int row, int column, Input input, const std::string& keysFile,
+                const std::vector<std::string>& arguments) {
+        std::vector<std::string> command =
+            underWine({fromEnvironment("RERE_OVER_FOUND_SCREEN"), std::to_string(row),
+                       std::to_string(column), onDriveZ(fromEnvironment("RERE_EXE"))});
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        if (input != Input::console) {
+            const char* redirect =
+                input == Input::file ? "exec \"$@\" <\"$0\"" : "cat \"$0\" | exec \"$@\"";
+            command.insert(command.begin(), {"/bin/sh", "-c", redirect, keysFile});
+        }
+        pane_ = std::make_unique<TmuxPane>(80, 25, command);
+    }
+
     std::unique_ptr<TmuxPane> pane_;
 };
 
