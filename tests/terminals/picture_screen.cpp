@@ -8,7 +8,6 @@
 #include <tuple>
 
 #include "console/text_console.h"
-#include "console/utf8.h"
 #include "tests/terminals/calibration_screen.h"
 
 namespace terminals {
@@ -29,10 +28,7 @@ constexpr int solidCell2 = 24 * 24;
 // the next best glyph differs in at least twice as many.
 constexpr int mismatchPerMille = 60;
 
-// The rectangle of one colour whose top-left pixel is at `x`, `y`, if it
-// is a mark: at least 4x6 pixels, all of one colour, ringed by pixels all
-// of one other colour. `step` is 1 to look right and down from its top
-// left, -1 to look left and up from its bottom right.
+// Pixels from `left`, `top`, as a cell covers them.
 struct Rectangle {
     int left;
     int top;
@@ -40,6 +36,10 @@ struct Rectangle {
     int height;
 };
 
+// The rectangle of one colour that has a corner at `x`, `y`, if it is a
+// mark: at least 4x6 pixels, all of one colour, ringed by pixels all of one
+// other colour. `step` 1 takes `x`, `y` for its top left, -1 for its bottom
+// right.
 std::optional<Rectangle> markAt(const Image& picture, int x, int y, int step) {
     const Rgb color = picture.at(x, y);
     const auto inside = [&](int atX, int atY) {
@@ -233,17 +233,17 @@ double offBlend2(Rgb pixel, Rgb paper, Rgb ink) {
     return red * red + green * green + blue * blue;
 }
 
+struct InkCandidate {
+    Rgb color;
+    double offBlend2;  // the mean square distance of the pixels from the blends
+};
+
 // The colours of the calibration that, blended with `paper` as a glyph's
 // edges blend, explain the cell's other pixels well. A thin stroke may have
 // no pixel in its colour in full, and colours on one line from the paper
 // (light grey and bright white, seen from black; cyan beyond dark grey,
 // seen from red) explain the same blends: the glyph's shape tells which it
 // is, as only the right one gives its ink in full.
-struct InkCandidate {
-    Rgb color;
-    double offBlend2;  // the mean square distance of the pixels from the blends
-};
-
 std::vector<InkCandidate> inkCandidates(const Calibration& calibration,
                                         const std::vector<Rgb>& pixels, Rgb paper) {
     constexpr double wellExplained2 = 16.0 * 16.0;

@@ -23,37 +23,37 @@
 // The relay's own report goes to the driver as note requests, ending with
 // "result: passed" or "result: failed", and then "done".
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/tty/poll_timeout.h"
 #include "console/tty/write_all.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/shows_fixture.h"
 #include "tests/e2e/vterm_screen.h"
 #include "tests/terminals/calibration_screen.h"
 #include "tests/terminals/step_list.h"
+#include "tests/terminals/window_terminal.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using e2e::Cells;
 using e2e::CursorState;
+using terminals::cursorQuery;
+using terminals::cursorReport;
+using terminals::keyboardFlags;
+using terminals::keyboardFlagsQuery;
 using terminals::PlannedStep;
 
 // Long enough for a terminal that renders in software under a virtual
@@ -63,11 +63,6 @@ constexpr std::chrono::milliseconds patience = 60s;
 // How long rere may take to draw what a key asks for, once the key is in.
 constexpr std::chrono::milliseconds screenPatience = 10s;
 
-// Asked after every query, so that the answers are known to be complete
-// once the terminal's answer to this one has come: terminals answer in order.
-constexpr std::string_view primaryAttributesQuery = "\x1b[c";
-constexpr std::string_view cursorQuery = "\x1b[6n";
-constexpr std::string_view keyboardFlagsQuery = "\x1b[?u";
 // What a shell that uses the keyboard protocol itself would push first.
 constexpr std::string_view shellPushesFlags = "\x1b[>1u";
 constexpr std::string_view shellPopsFlags = "\x1b[<u";
@@ -92,101 +87,6 @@ std::string joined(const std::vector<std::string>& words) {
     std::string line;
     for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
     return line;
-}
-
-// The window's terminal, raw while this program runs, so that bytes pass
-// unchanged both ways; its modes come back at the end.
-class RealTerminal {
-public:
-    RealTerminal() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-        if (fd_ < 0 || ::tcgetattr(fd_, &found_) != 0) throw std::runtime_error("no terminal");
-        termios raw = found_;
-        ::cfmakeraw(&raw);
-        if (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0) throw std::runtime_error("no raw mode");
-    }
-    ~RealTerminal() {
-        ::tcsetattr(fd_, TCSAFLUSH, &found_);
-        ::close(fd_);
-    }
-    RealTerminal(const RealTerminal&) = delete;
-    RealTerminal& operator=(const RealTerminal&) = delete;
-
-    int fd() const { return fd_; }
-
-    winsize size() const {
-        winsize size{};
-        ::ioctl(fd_, TIOCGWINSZ, &size);
-        return size;
-    }
-
-    // The window's size once it is 80x25, or as it is after a few seconds:
-    // some terminals start at another size and take theirs a moment later
-    // (foot, once it knows the output's DPI).
-    winsize settledSize() const {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        winsize now = size();
-        while ((now.ws_col != 80 || now.ws_row != 25) &&
-               std::chrono::steady_clock::now() < deadline) {
-            ::poll(nullptr, 0, 50);
-            now = size();
-        }
-        return now;
-    }
-
-    void write(std::string_view bytes) const { console::tty::writeAll(fd_, bytes); }
-
-    // Sends `queries` and returns what the terminal answers to them, up to
-    // its answer to the primary attributes query sent after them; empty if
-    // that does not come.
-    std::string ask(std::string_view queries) const {
-        write(std::string(queries) + std::string(primaryAttributesQuery));
-        static const std::regex lastAnswer("\x1b\\[\\?[0-9;]*c$");
-        return readUntil(
-            [](const std::string& read) { return std::regex_search(read, lastAnswer); });
-    }
-
-    // Reads what the terminal sends until it has sent `byte`, as a key the
-    // driver pressed; false if that does not come.
-    bool awaitKey(char byte) const {
-        return !readUntil([byte](const std::string& read) {
-                    return !read.empty() && read.back() == byte;
-                }).empty();
-    }
-
-private:
-    template <typename Done>
-    std::string readUntil(Done done) const {
-        std::string read;
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!done(read)) {
-            pollfd readable{fd_, POLLIN, 0};
-            const int ready = ::poll(&readable, 1, console::tty::millisecondsUntil(deadline));
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) return {};
-            char bytes[256];
-            const ssize_t count = ::read(fd_, bytes, sizeof bytes);
-            if (count <= 0) return {};
-            read.append(bytes, static_cast<std::size_t>(count));
-        }
-        return read;
-    }
-
-    int fd_;
-    termios found_{};
-};
-
-std::optional<int> keyboardFlags(const std::string& answers) {
-    static const std::regex flags("\x1b\\[\\?([0-9]+)u");
-    std::smatch found;
-    if (!std::regex_search(answers, found, flags)) return std::nullopt;
-    return std::stoi(found[1]);
-}
-
-std::optional<CursorState> cursorReport(const std::string& answers) {
-    static const std::regex report("\x1b\\[([0-9]+);([0-9]+)R");
-    std::smatch found;
-    if (!std::regex_search(answers, found, report)) return std::nullopt;
-    return CursorState{.row = std::stoi(found[1]), .column = std::stoi(found[2])};
 }
 
 std::string position(const std::optional<CursorState>& cursor) {
@@ -247,8 +147,8 @@ private:
 
 class Relay {
 public:
-    Relay(const char* rere, const RealTerminal& terminal, const Channel& channel, Report& report,
-          e2e::Glyphs glyphs)
+    Relay(const char* rere, const terminals::WindowTerminal& terminal, const Channel& channel,
+          Report& report, e2e::Glyphs glyphs)
         : rere_(rere), terminal_(terminal), channel_(channel), report_(report), glyphs_(glyphs) {}
 
     // The calibration screen, read by a driver that reads pictures.
@@ -421,7 +321,7 @@ private:
     }
 
     const char* rere_;
-    const RealTerminal& terminal_;
+    const terminals::WindowTerminal& terminal_;
     const Channel& channel_;
     Report& report_;
     e2e::Glyphs glyphs_;
@@ -451,7 +351,7 @@ int main(int argc, char** argv) {
         try {
             const std::vector<terminals::Run> runs = terminals::readSteps();
             const terminals::KeyForms forms = terminals::readKeyForms(terminalName);
-            const RealTerminal terminal;
+            const terminals::WindowTerminal terminal(patience);
             const winsize size = terminal.settledSize();
             report.note("terminal: " + std::string(terminalName));
             report.note("window: " + std::to_string(size.ws_col) + "x" +
