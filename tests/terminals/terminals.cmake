@@ -2,8 +2,8 @@
 # comes in (which also gives its version), and what runs them headless:
 # Xvfb, xdotool and ImageMagick's import for the X terminals, sway, wtype
 # and grim for foot. tmux runs GNU screen, presses its keys and reads both
-# back. Read both by cmake/TestPackages.cmake,
-# before the project, and by tests/terminals/CMakeLists.txt.
+# back. Read by cmake/TestPackages.cmake, before the project, and by
+# tests/terminals/CMakeLists.txt.
 set(RERE_TERMINALS
   # terminal       package
   xterm            xterm
