@@ -1,8 +1,9 @@
 # The terminals of the real-terminal matrix, each with the Debian package it
 # comes in (which also gives its version), and what runs them headless:
-# Xvfb and xdotool for the X terminals, sway and wtype for foot. tmux runs
-# GNU screen and presses its keys. Read both by cmake/TestPackages.cmake,
-# before the project, and by tests/terminals/CMakeLists.txt.
+# Xvfb, xdotool and ImageMagick's import for the X terminals, sway, wtype
+# and grim for foot. tmux runs GNU screen, presses its keys and reads both
+# back. Read by cmake/TestPackages.cmake, before the project, and by
+# tests/terminals/CMakeLists.txt.
 set(RERE_TERMINALS
   # terminal       package
   xterm            xterm
@@ -13,9 +14,12 @@ set(RERE_TERMINALS
   xfce4-terminal   xfce4-terminal
   konsole          konsole
   mlterm           mlterm
+  pterm            pterm
+  terminology      terminology
+  qterminal        qterminal
   foot             foot
   tmux             tmux
   screen           screen
 )
 
-set(RERE_TERMINAL_TOOLS xvfb xdotool fonts-dejavu-core sway wtype tmux)
+set(RERE_TERMINAL_TOOLS xvfb xdotool imagemagick fonts-dejavu-core sway wtype grim tmux)
