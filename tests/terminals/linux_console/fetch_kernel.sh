@@ -13,8 +13,6 @@ package=$1 version=$2 out=$3
 mkdir -p "$(dirname "$out")"
 work=$(mktemp -d "$out.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# apt-get downloads as its own user _apt, which must reach the folder.
-chmod 755 "$work"
 
 if ! (cd "$work" && apt-get download "$package=$version"); then
     echo "$0: could not download $package $version; after 'apt-get update'," \
