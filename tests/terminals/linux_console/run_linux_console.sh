@@ -34,7 +34,7 @@ kernel=$tools/linux_console/vmlinuz
 # Seconds for the machine to boot into the first run, for each run, and
 # for the relay to start a run.
 boot_patience=90
-run_patience=120
+run_patience=90
 start_patience=30
 
 work=$(mktemp -d /tmp/rere-linux-console.XXXXXX)
