@@ -2,7 +2,9 @@
 # comes in (which also gives its version), and what runs them headless:
 # Xvfb, xdotool and ImageMagick's import for the X terminals, sway, wtype
 # and grim for foot. tmux runs GNU screen, presses its keys and reads both
-# back. Read by cmake/TestPackages.cmake, before the project, and by
+# back. QEMU boots the kernel of the Linux console (linux_console/, which
+# fetches the kernel itself) with an initramfs of busybox and cpio. Read by
+# cmake/TestPackages.cmake, before the project, and by
 # tests/terminals/CMakeLists.txt.
 set(RERE_TERMINALS
   # terminal       package
@@ -22,4 +24,5 @@ set(RERE_TERMINALS
   screen           screen
 )
 
-set(RERE_TERMINAL_TOOLS xvfb xdotool imagemagick fonts-dejavu-core sway wtype grim tmux)
+set(RERE_TERMINAL_TOOLS xvfb xdotool imagemagick fonts-dejavu-core sway wtype grim tmux
+  qemu-system-x86 busybox-static cpio)
