@@ -5,7 +5,8 @@
 #   TERMINAL  xterm, urxvt, st, kitty, alacritty, xfce4-terminal, konsole,
 #             mlterm (each under its own Xvfb, keys by xdotool), foot (under
 #             a headless sway, keys by wtype), tmux (keys by its send-keys)
-#             or screen (inside a tmux pane, keys by tmux's send-keys)
+#             or screen (inside a tmux pane, keys by tmux's send-keys), or
+#             xterm.js (in headless chromium: xterm_js/run_xterm_js.mjs)
 #   RELAY     the built terminal_relay, which the terminal runs: it runs rere
 #             and asks this script for each key press
 #   RERE      the built rere
@@ -20,6 +21,7 @@ if [[ $# -ne 4 ]]; then
     exit 2
 fi
 terminal=$1 relay=$(realpath "$2") rere=$(realpath "$3") report=$(realpath -m "$4")
+[[ $terminal == xterm.js ]] && exec node "$(dirname "$0")/xterm_js/run_xterm_js.mjs" "${@:2}"
 
 # Seconds for a terminal to start and for the whole run.
 start_patience=60

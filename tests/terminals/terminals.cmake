@@ -1,8 +1,10 @@
 # The terminals of the real-terminal matrix, each with the Debian package it
 # comes in (which also gives its version), and what runs them headless:
 # Xvfb and xdotool for the X terminals, sway and wtype for foot. tmux runs
-# GNU screen and presses its keys. Read both by cmake/TestPackages.cmake,
-# before the project, and by tests/terminals/CMakeLists.txt.
+# GNU screen and presses its keys. xterm.js runs in chromium, driven from
+# node, whose npm packages build node-pty with python3, g++ and make. Read
+# both by cmake/TestPackages.cmake, before the project, and by
+# tests/terminals/CMakeLists.txt.
 set(RERE_TERMINALS
   # terminal       package
   xterm            xterm
@@ -18,4 +20,4 @@ set(RERE_TERMINALS
   screen           screen
 )
 
-set(RERE_TERMINAL_TOOLS xvfb xdotool fonts-dejavu-core sway wtype tmux)
+set(RERE_TERMINAL_TOOLS xvfb xdotool fonts-dejavu-core sway wtype tmux nodejs chromium python3)
