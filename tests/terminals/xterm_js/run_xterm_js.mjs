@@ -81,7 +81,10 @@ async function cleanUp() {
     fs.rmSync(work, { recursive: true, force: true });
 }
 
+let stopping = false;
 async function stop(why) {
+    if (stopping) return;
+    stopping = true;
     if (why) process.stderr.write(`xterm.js: ${why}\n`);
     const passed = !why && !driverFailed && /^result: passed$/m.test(readRelayReport());
     process.stdout.write(writeReport());
@@ -99,7 +102,7 @@ function deadlineError(what, seconds) {
     });
 }
 
-// Debian's chromium, or the first one on PATH.
+// The first chromium on PATH, or Debian's.
 function chromiumPath() {
     for (const dir of (process.env.PATH ?? '').split(':')) {
         const candidate = path.join(dir, 'chromium');
@@ -130,7 +133,11 @@ async function startBrowser() {
     }).catch((error) => {
         throw new Error(`the browser (${executablePath}) did not start: ${error.message}`);
     });
-    cleanups.push(() => browser.close());
+    cleanups.push(async () => {
+        // A browser that does not close in time is ended.
+        await Promise.race([browser.close(), sleep(5000)]);
+        browser.process()?.kill('SIGKILL');
+    });
     note(`browser: ${await browser.version()}`);
     return browser;
 }
