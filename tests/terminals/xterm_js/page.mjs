@@ -3,13 +3,8 @@
 // driver to read every cell the terminal holds.
 import { Terminal } from '/xterm.mjs';
 
-const terminal = new Terminal({
-    cols: 80,
-    rows: 25,
-    // The default colours, which nothing rere draws uses, as the PC's
-    // light grey on black, so that a cell left in them reads as a PC colour.
-    theme: { foreground: '#aaaaaa', background: '#000000' },
-});
+// As a web terminal has it: only the size is set.
+const terminal = new Terminal({ cols: 80, rows: 25 });
 terminal.open(document.getElementById('terminal'));
 terminal.focus();
 

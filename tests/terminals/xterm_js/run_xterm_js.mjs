@@ -1,13 +1,16 @@
 // Tries rere in xterm.js, in a headless chromium, as a user of a web
 // terminal would: the relay runs on a pseudo-terminal behind a websocket,
 // xterm.js draws it in a page, keys are real key events in the browser and
-// the screen is read back from xterm.js's own buffer.
+// the screen is read back from xterm.js's own buffer. Serves the relay's
+// requests as doc/terminal-matrix.md has them.
 //
-// usage: node run_xterm_js.mjs RELAY RERE REPORT
-//   RELAY   the built terminal_relay; screen_check and the npm packages
-//           (xterm_js/node_modules) are found beside it in the build tree
-//   RERE    the built rere
-//   REPORT  where the report goes; printed at the end
+// usage: node run_xterm_js.mjs TERMINAL RELAY RERE REPORT
+//   TERMINAL  xterm.js, the name the relay picks its key forms by
+//   RELAY     the built terminal_relay; screen_check and the npm packages
+//             (xterm_js/node_modules) are found beside it in the build tree
+//   RERE      the built rere
+//   REPORT    where the report goes; printed at the end. A screen that did
+//             not show is kept beside it, as a dump and as a picture.
 //
 // Exits 0 when the relay passed and every screen xterm.js showed matched.
 // run_terminal.sh hands `run_terminal.sh xterm.js ...` over to it.
@@ -27,46 +30,41 @@ import { screenDump } from './screen_dump.mjs';
 // Seconds for the browser, the page and the relay to start, for the whole
 // run, and milliseconds for a screen to show once the relay asks for it.
 const startPatience = 60;
-const runPatience = 170;
+const runPatience = 150;
 const showPatience = 20000;
 
-if (process.argv.length !== 5) {
-    process.stderr.write('usage: run_xterm_js.mjs RELAY RERE REPORT\n');
+if (process.argv.length !== 6) {
+    process.stderr.write('usage: run_xterm_js.mjs TERMINAL RELAY RERE REPORT\n');
     process.exit(2);
 }
-const relay = fs.realpathSync(process.argv[2]);
-const rere = fs.realpathSync(process.argv[3]);
-const reportPath = path.resolve(process.argv[4]);
+const terminalName = process.argv[2];
+const relay = fs.realpathSync(process.argv[3]);
+const rere = fs.realpathSync(process.argv[4]);
+const reportPath = path.resolve(process.argv[5]);
 const buildDir = path.dirname(relay);
 const require = createRequire(path.join(buildDir, 'xterm_js', 'package.json'));
 const screenCheck = path.join(buildDir, 'screen_check');
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rere-xterm-js.'));
-const relayReport = path.join(work, 'report');
-const driverLines = [];
-let driverFailed = false;
+// The relay's notes and what this driver found, in the order they came.
+const report = [];
 const cleanups = [];
 
 function note(line) {
-    driverLines.push(line);
+    report.push(line);
 }
 
 function failed(line) {
     note(`FAILED: ${line}`);
-    driverFailed = true;
 }
 
-function readRelayReport() {
-    return fs.existsSync(relayReport) ? fs.readFileSync(relayReport, 'utf8') : '';
+function passed() {
+    return report.includes('result: passed') && !report.some((line) => line.startsWith('FAILED'));
 }
 
-// The relay's report with what this driver saw after it.
-function writeReport() {
-    const lines = driverLines.map((line) => `driver: ${line}\n`).join('');
-    const report = readRelayReport() + lines;
-    fs.mkdirSync(path.dirname(reportPath), { recursive: true });
-    fs.writeFileSync(reportPath, report);
-    return report;
+// Where what the terminal showed for `fixture` is kept, when it was wrong.
+function keptPath(fixture, extension) {
+    return `${reportPath.replace(/\.txt$/, '')}.${fixture}.${extension}`;
 }
 
 async function cleanUp() {
@@ -85,11 +83,13 @@ let stopping = false;
 async function stop(why) {
     if (stopping) return;
     stopping = true;
-    if (why) process.stderr.write(`xterm.js: ${why}\n`);
-    const passed = !why && !driverFailed && /^result: passed$/m.test(readRelayReport());
-    process.stdout.write(writeReport());
+    if (why) failed(why);
+    const text = report.map((line) => `${line}\n`).join('');
+    fs.mkdirSync(path.dirname(reportPath), { recursive: true });
+    fs.writeFileSync(reportPath, text);
+    process.stdout.write(text);
     await cleanUp();
-    process.exit(passed ? 0 : 1);
+    process.exit(passed() ? 0 : 1);
 }
 
 for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
@@ -155,30 +155,30 @@ async function openPage(browser, port) {
 }
 
 // Reads xterm.js's screen until screen_check finds `fixture` on it, or
-// until showPatience has passed.
+// until showPatience has passed; screen_check runs again only when the
+// screen has changed.
 async function show(page, fixture, cells, options) {
-    const dumpPath = path.join(work, `${fixture}.dump`);
+    const dumpPath = path.join(work, 'shown.txt');
     const deadline = Date.now() + showPatience;
     let last = null;
-    let why = 'nothing read';
+    let differences = '';
     while (Date.now() < deadline) {
-        const screen = await page.evaluate(() => window.readScreen());
-        const dump = screenDump(screen, `xterm.js, waiting for ${fixture}`);
-        if (dump.text !== last) {
-            last = dump.text;
-            if (dump.problems.length > 0) {
-                why = `cells that are no PC cells:\n  ${dump.problems.slice(0, 10).join('\n  ')}`;
-            } else {
-                fs.writeFileSync(dumpPath, dump.text);
-                const checked = await runScreenCheck([...options, fixture, dumpPath, cells]);
-                if (checked.status === 0) return note(`shows ${fixture}`);
-                if (checked.status !== 1) throw new Error(`screen_check failed: ${checked.output}`);
-                why = checked.output;
-            }
+        const dump = screenDump(await page.evaluate(() => window.readScreen()),
+            `xterm.js, read for ${fixture}`);
+        if (dump !== last) {
+            last = dump;
+            fs.writeFileSync(dumpPath, dump);
+            const checked = await runScreenCheck([...options, fixture, dumpPath, cells]);
+            if (checked.status === 0) return note(`shows ${fixture}`);
+            if (checked.status !== 1) throw new Error(`screen_check failed: ${checked.output}`);
+            differences = checked.output;
         }
         await sleep(20);
     }
-    failed(`the terminal does not show ${fixture}\n${why.trimEnd()}`);
+    failed(`the terminal does not show ${fixture}`);
+    for (const line of differences.trimEnd().split('\n')) note(line);
+    fs.copyFileSync(dumpPath, keptPath(fixture, 'txt'));
+    await page.screenshot({ path: keptPath(fixture, 'png') });
 }
 
 function runScreenCheck(args) {
@@ -214,7 +214,7 @@ async function serveRequests(page, channel) {
             break;
         }
         case 'note':
-            note(words.join(' '));
+            note(request.slice('note '.length));
             break;
         case 'calibrate':
             // Every cell is read from the buffer: there is nothing to learn.
@@ -234,17 +234,19 @@ async function main() {
     const channel = new net.Socket({ fd: fs.openSync(requests, 'r+'), readable: true });
     cleanups.push(() => channel.destroy());
 
-    // The relay, and rere in it, get a home of their own and the
-    // environment a web terminal gives its shell.
-    const env = { ...process.env, HOME: path.join(work, 'home'), LC_ALL: 'C.UTF-8',
-        LANG: 'C.UTF-8', TERM: 'xterm-256color' };
+    // The browser, the relay and rere get a home and a runtime folder of
+    // their own, so that nothing of this machine's user reaches them, and
+    // the relay the environment a web terminal gives its shell.
+    process.env.HOME = path.join(work, 'home');
+    process.env.XDG_RUNTIME_DIR = path.join(work, 'runtime');
+    fs.mkdirSync(process.env.HOME);
+    fs.mkdirSync(process.env.XDG_RUNTIME_DIR, { mode: 0o700 });
+    const env = { ...process.env, LC_ALL: 'C.UTF-8', LANG: 'C.UTF-8', TERM: 'xterm-256color' };
     for (const name of ['COLORTERM', 'TMUX', 'STY', 'DISPLAY', 'WAYLAND_DISPLAY']) delete env[name];
-    fs.mkdirSync(env.HOME);
-    process.env.HOME = env.HOME;
 
     const server = await startPtyServer({
         require,
-        command: [relay, rere, requests, relayReport],
+        command: [relay, terminalName, rere, requests],
         env,
         cwd: work,
     });
@@ -257,7 +259,9 @@ async function main() {
         throw new Error(`the page did not open: ${error.message}`);
     });
 
-    const relayEnded = server.ptyExited.then((end) => {
+    // The relay's last requests may still be on their way when it ends.
+    const relayEnded = server.ptyExited.then(async (end) => {
+        await sleep(5000, null, { ref: false });
         throw new Error(`the relay ended (status ${end.exitCode}) before it was done`);
     });
     await Promise.race([

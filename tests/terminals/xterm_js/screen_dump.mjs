@@ -1,7 +1,7 @@
-// What xterm.js shows, as a dump in the whole-screen fixtures' format
-// (tests/support/screen_fixture.h), for screen_check to compare: each cell's
-// glyph, and its colours mapped back to PC colour numbers the way xterm.js
-// draws them.
+// What xterm.js shows, as a dump in the fixtures' format
+// (tests/terminals/screen_dump.h) for screen_check to compare: each cell's
+// glyph, and its colours mapped back to PC colour numbers the way
+// xterm.js's renderer draws them.
 
 // The PC colour of ANSI colour `index` (0-15), which has red and blue the
 // other way round; as tests/support/pc_palette.h has it.
@@ -16,70 +16,65 @@ const vga = [
     0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
 ];
 
-// The page sets the theme's default colours to these.
-const defaultForeground = 7;
-const defaultBackground = 0;
+// The dump's signs for colours that are no PC colour.
+const defaultSign = '.';
+const otherSign = '?';
 
-// The fixtures' own marks for the pairs the help draws, so that a dump
-// reads like the fixture it is compared with; other pairs get spare marks.
-const knownMarks = new Map([
-    ['2/1', '.'], ['15/4', 'W'], ['14/4', 'Y'], ['0/4', 'k'], ['7/4', 'g'],
-    ['8/4', 'd'], ['0/0', 'K'], ['11/0', 'c'], ['15/0', 'w'], ['7/0', 'L'],
-]);
-const spareMarks = [...'0123456789ABCDEFGHIJMNOPQRSTUVXZabefhijlmnopqrstuvxyz!$%&*+-/:;<>?@^_~']
-    .filter((mark) => ![...knownMarks.values()].includes(mark));
+// Marks for the colour pairs, in the order they first show, as the C++
+// writer of dumps has them; past these, the letters of Latin Extended-A.
+const asciiMarks =
+    'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+*&%$@!~^<>()[]{}';
 
-// The PC colour a buffer colour shows as, or a reason why it is none.
-function pcColor(color, fallback) {
+function markNumber(number) {
+    if (number < asciiMarks.length) return asciiMarks[number];
+    return String.fromCodePoint(0x100 + number - asciiMarks.length);
+}
+
+// A buffer colour ({mode, value}) as the dump writes it.
+function colorText(color) {
     switch (color.mode) {
     case 'default':
-        return { pc: fallback };
+        return defaultSign;
     case 'palette':
-        if (color.value < 16) return { pc: pcOfAnsi(color.value) };
-        return { why: `palette colour ${color.value}` };
+        return color.value < 16 ? String(pcOfAnsi(color.value)) : otherSign;
     default: {
         const pc = vga.indexOf(color.value);
-        if (pc >= 0) return { pc };
-        return { why: `RGB #${color.value.toString(16).padStart(6, '0')}` };
+        return pc >= 0 ? String(pc) : otherSign;
     }
     }
 }
 
 // The colours a cell is drawn in, as xterm.js's renderer decides them:
 // inverse swaps foreground and background first, then bold draws the
-// first eight palette colours bright.
+// first eight palette colours bright; a dim foreground is drawn half
+// transparent, which is no PC colour.
 function cellColors(cell, boldIsBright) {
     let fg = cell.fg;
     let bg = cell.bg;
-    let fgFallback = defaultForeground;
-    let bgFallback = defaultBackground;
-    if (cell.inverse) {
-        [fg, bg] = [bg, fg];
-        [fgFallback, bgFallback] = [bgFallback, fgFallback];
-    }
+    if (cell.inverse) [fg, bg] = [bg, fg];
     if (cell.bold && boldIsBright && fg.mode === 'palette' && fg.value < 8) {
         fg = { mode: 'palette', value: fg.value + 8 };
     }
-    const foreground = pcColor(fg, fgFallback);
-    const background = pcColor(bg, bgFallback);
-    const whys = [];
-    if (foreground.why) whys.push(`foreground ${foreground.why} is no PC colour`);
-    if (background.why) whys.push(`background ${background.why} is no PC colour`);
-    if (background.pc !== undefined && background.pc > 7) {
-        whys.push(`background ${background.pc} is no PC background`);
+    let foreground = colorText(fg);
+    let background = colorText(bg);
+    // An inverted default is the other default: the default foreground as
+    // a background is no default background.
+    if (cell.inverse) {
+        if (fg.mode === 'default') foreground = otherSign;
+        if (bg.mode === 'default') background = otherSign;
     }
-    if (cell.dim) whys.push('drawn dim');
-    if (cell.invisible) whys.push('drawn invisible');
-    return { foreground: foreground.pc, background: background.pc, whys };
+    if (cell.dim) foreground = otherSign;
+    return `${foreground}/${background}`;
 }
 
-// A cell's glyph: one code point; an empty cell shows a space, and so does
-// the right half of a wide glyph, whose left half holds it.
+// A cell's glyph: one code point. An empty cell, an invisible one and the
+// right half of a wide glyph (whose left half holds it) show a space; a
+// cell of several code points that make no one is a glyph the dump cannot
+// tell.
 function cellGlyph(cell) {
-    if (cell.chars === '' || cell.width === 0) return { glyph: ' ' };
-    const codePoints = [...cell.chars];
-    if (codePoints.length === 1) return { glyph: codePoints[0] };
-    return { glyph: '\u{fffd}', why: `holds ${codePoints.length} code points` };
+    if (cell.chars === '' || cell.width === 0 || cell.invisible) return ' ';
+    const codePoints = [...cell.chars.normalize('NFC')];
+    return codePoints.length === 1 ? codePoints[0] : '\u{fffd}';
 }
 
 function rowLabel(row) {
@@ -87,40 +82,27 @@ function rowLabel(row) {
 }
 
 // The dump of `screen` (what the page's readScreen returns) headed by
-// `comment`, and the cells that cannot be written as PC cells: while there
-// are any, the dump says nothing true and `problems` names them.
+// `comment` lines.
 export function screenDump(screen, comment) {
     const marks = new Map();
-    const problems = [];
     const textRows = [];
     const colorRows = [];
     screen.rows.forEach((cells, index) => {
-        const row = index + 1;
-        let text = rowLabel(row);
-        let colors = rowLabel(row);
-        cells.forEach((cell, x) => {
-            const glyph = cellGlyph(cell);
-            const drawn = cellColors(cell, screen.boldIsBright);
-            const whys = glyph.why ? [glyph.why, ...drawn.whys] : drawn.whys;
-            if (whys.length > 0) problems.push(`row ${row}, column ${x + 1}: ${whys.join(', ')}`);
-            const pair = `${drawn.foreground ?? defaultForeground}/${drawn.background ?? defaultBackground}`;
-            if (!marks.has(pair)) {
-                const used = new Set(marks.values());
-                const mark = knownMarks.get(pair) ?? spareMarks.find((spare) => !used.has(spare));
-                if (mark === undefined) problems.push(`row ${row}: more colour pairs than marks`);
-                marks.set(pair, mark ?? '?');
-            }
-            text += glyph.glyph;
+        let text = rowLabel(index + 1);
+        let colors = rowLabel(index + 1);
+        for (const cell of cells) {
+            const pair = cellColors(cell, screen.boldIsBright);
+            if (!marks.has(pair)) marks.set(pair, markNumber(marks.size));
+            text += cellGlyph(cell);
             colors += marks.get(pair);
-        });
+        }
         textRows.push(text + '|');
         colorRows.push(colors + '|');
     });
-    const legend = [...marks].map(([pair, mark]) => `${mark}=${pair}`).join(' ');
-    const { row, column, hidden } = screen.cursor;
     const lines = comment.split('\n').map((line) => `# ${line}`);
-    lines.push(`legend ${legend}`);
+    lines.push(`legend ${[...marks].map(([pair, mark]) => `${mark}=${pair}`).join(' ')}`);
+    const { row, column, hidden } = screen.cursor;
     if (hidden !== null) lines.push(`cursor ${row};${column} ${hidden ? 'hidden' : 'shown'}`);
     lines.push(...textRows, ...colorRows);
-    return { text: lines.join('\n') + '\n', problems };
+    return lines.join('\n') + '\n';
 }
