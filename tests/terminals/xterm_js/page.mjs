@@ -11,7 +11,6 @@ terminal.focus();
 const socket = new WebSocket(`ws://${location.host}/pty`);
 socket.binaryType = 'arraybuffer';
 socket.onmessage = (message) => terminal.write(new Uint8Array(message.data));
-socket.onclose = () => { window.ptyClosed = true; };
 // What the terminal sends: keys as it encodes them, and its answers.
 terminal.onData((text) => socket.send(text));
 terminal.onBinary((bytes) => socket.send(Uint8Array.from(bytes, (c) => c.charCodeAt(0))));

@@ -67,7 +67,6 @@ export async function startPtyServer({ require, command, env, cwd }) {
     });
     return {
         port: server.address().port,
-        started: () => terminal !== null,
         ptyExited: exited,
         close() {
             if (running) terminal.kill();
