@@ -8,9 +8,11 @@
 #             Xvfb, keys by xdotool, the screen from a picture by import),
 #             foot (under a headless sway, keys by wtype, the screen from a
 #             picture by grim), tmux (keys by its send-keys, the screen from
-#             its capture-pane), screen (inside a tmux pane, the same way)
-#             or linux (the Linux console under QEMU, keys by QMP, the
-#             screen from its video memory: linux_console/)
+#             its capture-pane), screen (inside a tmux pane, the same way),
+#             linux (the Linux console under QEMU, keys by QMP, the
+#             screen from its video memory: linux_console/) or xterm.js
+#             (in a headless chromium, keys as the browser's key events,
+#             the screen from xterm.js's buffer: xterm_js/)
 #   RELAY     the built terminal_relay, which the terminal runs: it runs rere
 #             and asks this driver to press keys and read the screen; the
 #             tools read_screen and screen_check are beside it
@@ -311,6 +313,7 @@ case $terminal in
     foot) start_foot ;;
     tmux | screen) start_tmux ;;
     linux) "$here/linux_console/run_linux_console.sh" "$@"; exit ;;
+    xterm.js) cleanup; exec node "$here/xterm_js/run_xterm_js.mjs" "$@" 3<&- ;;
     *)
         echo "$0: no such terminal here: $terminal" >&2
         exit 2

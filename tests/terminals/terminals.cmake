@@ -3,8 +3,10 @@
 # Xvfb, xdotool and ImageMagick's import for the X terminals, sway, wtype
 # and grim for foot. tmux runs GNU screen, presses its keys and reads both
 # back. QEMU boots the kernel of the Linux console (linux_console/, which
-# fetches the kernel itself) with an initramfs of busybox and cpio. Read by
-# cmake/TestPackages.cmake, before the project, and by
+# fetches the kernel itself) with an initramfs of busybox and cpio.
+# xterm.js runs in chromium, driven from node, whose npm packages build
+# node-pty with python3, g++ and make. Read by cmake/TestPackages.cmake,
+# before the project, and by
 # tests/terminals/CMakeLists.txt.
 set(RERE_TERMINALS
   # terminal       package
@@ -25,4 +27,4 @@ set(RERE_TERMINALS
 )
 
 set(RERE_TERMINAL_TOOLS xvfb xdotool imagemagick fonts-dejavu-core sway wtype grim tmux
-  qemu-system-x86 busybox-static cpio)
+  qemu-system-x86 busybox-static cpio nodejs chromium python3)
