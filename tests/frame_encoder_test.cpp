@@ -97,12 +97,21 @@ TEST(FrameEncoder, ColoursChangeOnlyWhereThePenDiffers) {
               "\x1b[?25l\x1b[8;23H\x1b[0;97;41mA\x1b[93mB\x1b[40mCD\x1b[9;23HE");
 
     // The next frame in the same colours needs no colour at all, and the
-    // reset goes out only with the very first colours.
+    // reset goes out only with the very first colours. A foreground of the
+    // lower eight after a bright one ends the bold that a terminal may have
+    // taken the bright one for; one bright after another needs nothing.
     screen.locate(10, 23, std::nullopt);
     screen.printText("F", false);
     screen.setColor(pc::red, std::nullopt, std::nullopt);
     screen.printText("G", false);
-    EXPECT_EQ(encodeTouched(encoder, screen), "\x1b[10;23HF\x1b[31mG");
+    screen.setColor(pc::brightWhite, std::nullopt, std::nullopt);
+    screen.printText("H", false);
+    screen.setColor(pc::lightCyan, std::nullopt, std::nullopt);
+    screen.printText("I", false);
+    screen.setColor(pc::black, std::nullopt, std::nullopt);
+    screen.printText("J", false);
+    EXPECT_EQ(encodeTouched(encoder, screen),
+              "\x1b[10;23HF\x1b[22;31mG\x1b[97mH\x1b[96mI\x1b[22;30mJ");
 }
 
 TEST(FrameEncoder, AGlyphInColumn80LeavesTheCursorUnknown) {

@@ -116,6 +116,10 @@ const Table xtermKeys = {
     {"\x1b[24;5~", {pc("Ctrl+F12")}},    {"\x1b[1;3S", {pc("Alt+F4")}},
     {"\x1b[21;3~", {pc("Alt+F10")}},     {"\x1b[24;3~", {pc("Alt+F12")}},
     {"\x1bO2P", {pc("Shift+F1")}},       {"\x1b[R", {pc("F3")}},
+    // terminology: Alt+F1-F4 (and only those) as CSI O m X.
+    {"\x1b[O3P", {pc("Alt+F1")}},       {"\x1b[O3Q", {pc("Alt+F2")}},
+    {"\x1b[O3R", {pc("Alt+F3")}},       {"\x1b[O3S", {pc("Alt+F4")}},
+    {"\x1b[O5P", {pc("Ctrl+F1")}},
     // Shift+F3..F10 as F13..F20.
     {"\x1b[25~", {pc("Shift+F3")}},    {"\x1b[26~", {pc("Shift+F4")}},
     {"\x1b[28~", {pc("Shift+F5")}},    {"\x1b[29~", {pc("Shift+F6")}},
@@ -277,6 +281,8 @@ const Table unknownSequences = {
     {"\x1b[1;2$a", {key('a')}},
     {"\x1b[1 qa", {key('a')}},
     {"\x1bOza", {key('a')}},
+    {"\x1b[Oa", {key('a')}},
+    {"\x1b[O3za", {key('a')}},
     {"\x1b[[Za", {key('a')}},
     {"\x1b[200~hi\x1b[201~", {key('h'), key('i')}},
     {"\x1b\x1b[99~a", {key('a')}},
@@ -290,6 +296,8 @@ const Table unknownSequences = {
     {"\x1b[1;5", {}},
     {"\x1b[[", {}},
     {"\x1bO2", {}},
+    {"\x1b[O", {}},
+    {"\x1b[O3", {}},
     {"\x1b\x1b[1", {}},
     // ESC [ and ESC O alone are Alt+[ and Alt+O.
     {"\x1b[", {pc("Alt+[")}},

@@ -125,7 +125,7 @@ int nextWith(const CellWords& words, bool set, int from) {
 
 }  // namespace
 
-FrameEncoder::FrameEncoder(TerminalStyle style) {
+FrameEncoder::FrameEncoder(TerminalStyle style) : brightForegroundsSetBold_(!style.trueColor) {
     for (int byte = 0; byte < 256; ++byte) {
         glyphs_[byte].assign(glyphBytes(static_cast<std::uint8_t>(byte), style.utf8));
     }
@@ -238,12 +238,20 @@ void FrameEncoder::moveTo(Position target, std::string& out) {
 
 // The first colours after start or forget() also reset every other
 // attribute, so nothing the shell left on (bold, underline, reverse) shows.
+// A pen change leaves nothing behind that the next cells could show: a
+// terminal that reads a bright foreground as bold plus a colour (the Linux
+// console) keeps the bold until it is ended, and would show every later
+// foreground of the lower eight bright too.
 void FrameEncoder::setPen(Pen pen, std::string& out) {
     const bool foregroundChanges = !pen_ || pen_->foreground != pen.foreground;
     const bool backgroundChanges = !pen_ || pen_->background != pen.background;
     if (!foregroundChanges && !backgroundChanges) return;
+    constexpr CellColor firstBright = pc::darkGrey;
+    const bool endsBold = pen_ && brightForegroundsSetBold_ && pen_->foreground >= firstBright &&
+                          pen.foreground < firstBright;
     out += csi;
     if (!pen_) out += "0;";
+    if (endsBold) out += "22;";
     if (foregroundChanges) out += foregrounds_[pen.foreground].view();
     if (foregroundChanges && backgroundChanges) out += ';';
     if (backgroundChanges) out += backgrounds_[pen.background].view();

@@ -100,6 +100,9 @@ private:
 
     std::array<Glyph, 256> glyphs_;
     std::array<ColorParameter, 16> foregrounds_;
+    // The 16-colour bright foregrounds (SGR 90-97) are also bold on the
+    // Linux console, and the bold outlasts them; exact colours are not.
+    bool brightForegroundsSetBold_;
     std::array<ColorParameter, 8> backgrounds_;
 
     // What the terminal was last told; empty when it is not known.

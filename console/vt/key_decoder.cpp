@@ -40,6 +40,8 @@ struct ScannedSequence {
     std::size_t length;
 };
 
+bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
 // Where the sequence at the start of `input` (ESC [ or ESC O) ends.
 ScannedSequence scanSequence(std::string_view input) {
     const bool csi = input[1] == '[';
@@ -49,7 +51,16 @@ ScannedSequence scanSequence(std::string_view input) {
         if (isFinalByte(byteAt(input, 3), false)) return {SequenceState::complete, 4};
         return {SequenceState::broken, 3};
     }
-    for (std::size_t i = 2; i < input.size(); ++i) {
+    // terminology's Alt+F1-F4, CSI O 3 P to CSI O 3 S: SS3's modifier form
+    // behind a CSI, whose O would end it. Without a digit after it, CSI O is
+    // a sequence of its own (the report of a window losing the focus).
+    std::size_t first = 2;
+    if (csi && input.size() >= 3 && input[2] == 'O') {
+        if (input.size() == 3) return {SequenceState::unfinished, 3};
+        if (!isDigit(byteAt(input, 3))) return {SequenceState::complete, 3};
+        first = 3;
+    }
+    for (std::size_t i = first; i < input.size(); ++i) {
         if (i == longestSequence) return {SequenceState::overlong, i};
         const std::uint8_t byte = byteAt(input, i);
         if (isFinalByte(byte, csi)) return {SequenceState::complete, i + 1};

@@ -366,11 +366,14 @@ std::optional<KeyText> escapeSequenceKey(std::string_view sequence, TerminalFami
         return pcKeyText(*press);
     }
 
-    const std::optional<Parameters> parameters = parseParameters(parts->body);
+    // terminology's CSI O m X reads as SS3 m X.
+    const bool ss3Form = !parts->csi || parts->body.starts_with('O');
+    const std::optional<Parameters> parameters =
+        parseParameters(parts->csi && ss3Form ? parts->body.substr(1) : parts->body);
     if (!parameters) return std::nullopt;
-    if (parts->csi && parts->final == 'u') return protocolKey(*parameters);
+    if (!ss3Form && parts->final == 'u') return protocolKey(*parameters);
     if (!isKeyPress(*parameters)) return std::nullopt;
-    std::optional<KeyPress> press = legacyKeyPress(*parameters, parts->final, parts->csi, family);
+    std::optional<KeyPress> press = legacyKeyPress(*parameters, parts->final, !ss3Form, family);
     if (!press) return std::nullopt;
     if (withAlt) press->modifiers |= alt;
     return pcKeyText(*press);

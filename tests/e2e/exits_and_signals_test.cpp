@@ -38,19 +38,27 @@ TEST_F(RereOnTerminal, EscEndsWithStatusZeroLeavingScreenAndModesAsTheyWere) {
 
 // The end leaves the cursor where a shell's prompt covers neither the box
 // nor the prompt line: where it started if that was under the prompt line,
-// else at the start of the row under it; the same on every way out.
+// else at the start of the row under it; the same on every way out. Only a
+// start on the last row of the screen scrolls, not one below row 25 of a
+// taller window.
 TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
     struct Start {
         int row;
         int column;
         CursorState atEnd;
+        int windowRows = 25;
     };
+    // clang-format off
     const std::vector<Start> starts = {
-        {10, 40, {23, 1, true}},
-        {23, 30, {23, 30, true}},
-        {24, 80, {24, 80, true}},
-        {25, 7, {25, 7, true}},
+        // row  column  cursor at the end  window rows
+        {10,    40,     {23, 1, true}},
+        {22,    30,     {23, 1, true}},
+        {23,    30,     {23, 30, true}},
+        {24,    80,     {24, 80, true}},
+        {25,    7,      {25, 7, true}},
+        {28,    5,      {28, 5, true},     30},
     };
+    // clang-format on
     enum class WayOut { escOnMenu, escOnPage, signal, endOfPipedInput };
     const std::vector<std::pair<WayOut, const char*>> waysOut = {
         {WayOut::escOnMenu, "ESC on the menu"},
@@ -61,18 +69,23 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
     for (const Start& from : starts) {
         for (const auto& [way, name] : waysOut) {
             SCOPED_TRACE(std::string(name) + " after a start at row " + std::to_string(from.row) +
-                         ", column " + std::to_string(from.column));
+                         ", column " + std::to_string(from.column) + " of " +
+                         std::to_string(from.windowRows) + " rows");
             if (way == WayOut::endOfPipedInput) {
                 // Nobody can answer where the cursor is: the start position
                 // is not known.
-                start(withInput(Input::pipe, "c"), from.row, from.column);
+                Launch piped = withInput(Input::pipe, "c");
+                piped.rows = from.windowRows;
+                start(std::move(piped), from.row, from.column);
                 EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
                 EXPECT_TRUE(showsFixture(screen(), "page_c"));
                 EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
                 continue;
             }
-            start({}, from.row, from.column);
+            start(ofSize(from.windowRows, 80), from.row, from.column);
             ASSERT_TRUE(waitUntilShows("start"));
+            EXPECT_TRUE(showsFixture(screen(), from.row == 25 ? "start_scrolled" : "start"))
+                << "scrolled where it should not, or not where it should";
             if (way == WayOut::escOnPage) {
                 session().type("c");
                 ASSERT_TRUE(waitUntilShows("page_c"));
@@ -405,8 +418,12 @@ TEST_F(RereOnTerminal, SignalAfterTheTerminalWasHandedBackTouchesNothing) {
         }
         const std::size_t writtenBefore = session().bytesWritten();
 
+        // A shell continues a stopped job after the signal, so that it can
+        // end; a running one may already be gone by then.
         ASSERT_EQ(::kill(session().pid(), SIGTERM), 0);
-        ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+        if (!test.continuedInTheBackground) {
+            ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
+        }
         const std::optional<int> status = session().waitForEnd();
         ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
         EXPECT_TRUE(endedBy(status, SIGTERM)) << "wait status " << *status;

@@ -41,7 +41,7 @@ std::string keyboardFlagsChanges(std::string_view bytes) {
 }
 
 TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppedOnEveryWayOut) {
-    enum class WayOut { esc, signal, stopThenEsc, stopBySigstopThenEsc };
+    enum class WayOut { esc, escWhileTooSmall, signal, stopThenEsc, stopBySigstopThenEsc };
     struct Case {
         const char* name;
         bool answersFlagsQuery;
@@ -53,6 +53,9 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
     const std::vector<Case> cases = {
         {"protocol, ESC", true, 0ms, WayOut::esc, typed::escInKeyboardProtocol, "push pop"},
         {"protocol, SIGTERM", true, 0ms, WayOut::signal, {}, "push pop"},
+        // With nothing drawn while the window is too small, the end still pops.
+        {"protocol, resized to 50x20, ESC", true, 0ms, WayOut::escWhileTooSmall,
+         typed::escInKeyboardProtocol, "push pop"},
         {"protocol, SIGTSTP, SIGCONT, ESC", true, 0ms, WayOut::stopThenEsc,
          typed::escInKeyboardProtocol, "push pop push pop"},
         // The stop left the flags where they were: no second push.
@@ -94,6 +97,12 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
             EXPECT_EQ(written.substr(writtenWhileStopped).starts_with(keyboardFlagsPush),
                       pushed && bySigtstp)
                 << "the push does not come again ahead of the repaint";
+        }
+
+        if (test.way == WayOut::escWhileTooSmall) {
+            session().resize(20, 50);
+            // Time for the program to take the new size in before the key.
+            session().pumpUntil([] { return false; }, 500ms);
         }
 
         if (test.way == WayOut::signal) {

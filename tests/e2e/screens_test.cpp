@@ -156,12 +156,21 @@ TEST_F(RereOnTerminal, F7ShowsPageA) {
     EXPECT_TRUE(showsFixture(screen(), "page_a"));
 }
 
+// Either name a terminal gives for 24-bit colour brings the VGA's exact
+// colours, which show as the same PC colours.
 TEST_F(RereOnTerminal, TrueColorTerminalShowsTheSamePcColours) {
-    Launch launch;
-    launch.environment.push_back("COLORTERM=truecolor");
-    start(std::move(launch));
-    ASSERT_TRUE(waitUntilShows("start"));
-    EXPECT_TRUE(showsFixture(screen(), "start"));
+    for (const char* colorTerm : {"truecolor", "24bit"}) {
+        SCOPED_TRACE(std::string("COLORTERM=") + colorTerm);
+        Launch launch;
+        launch.environment.push_back(std::string("COLORTERM=") + colorTerm);
+        start(std::move(launch));
+        ASSERT_TRUE(waitUntilShows("start"));
+        EXPECT_TRUE(showsFixture(screen(), "start"));
+        const std::string& written = session().transcript();
+        // Bright white on red, the title tab's colours.
+        EXPECT_NE(written.find("38;2;255;255;255;48;2;170;0;0m"), std::string::npos);
+        EXPECT_EQ(written.find("97;41m"), std::string::npos) << "sixteen colours sent as well";
+    }
 }
 
 // A locale whose character set is not UTF-8 gets ASCII stand-ins for the

@@ -86,21 +86,35 @@ void TinyTerminal::selectRendition(const std::vector<int>& parameters) {
     for (std::size_t n = 0; n < parameters.size(); ++n) {
         const int p = std::max(parameters[n], 0);
         if (p == 0) {
-            foreground = background = -1;
+            setForeground_ = background = -1;
+            bold_ = false;
+        } else if (p == 22) {
+            bold_ = false;
         } else if (p >= 30 && p <= 37) {
-            foreground = pcOfAnsi(p - 30);
+            setForeground_ = pcOfAnsi(p - 30);
+            foregroundByNumber_ = true;
         } else if (p >= 90 && p <= 97) {
-            foreground = pcOfAnsi(p - 90 + 8);
+            setForeground_ = pcOfAnsi(p - 90 + 8);
+            foregroundByNumber_ = true;
+            bold_ = true;
         } else if (p >= 40 && p <= 47) {
             background = pcOfAnsi(p - 40);
         } else if ((p == 38 || p == 48) && n + 4 < parameters.size() && parameters[n + 1] == 2) {
-            (p == 38 ? foreground : background) =
-                pcOfSgrRgb(parameters[n + 2], parameters[n + 3], parameters[n + 4]);
+            const int color = pcOfSgrRgb(parameters[n + 2], parameters[n + 3], parameters[n + 4]);
+            if (p == 38) {
+                setForeground_ = color;
+                foregroundByNumber_ = false;
+            } else {
+                background = color;
+            }
             n += 4;
         } else {
             ADD_FAILURE() << "unexpected SGR " << p;
         }
     }
+    const bool brightened =
+        bold_ && foregroundByNumber_ && setForeground_ >= 0 && setForeground_ < 8;
+    foreground = brightened ? setForeground_ + 8 : setForeground_;
 }
 
 std::size_t TinyTerminal::glyph(std::string_view bytes, std::size_t i) {

@@ -2,7 +2,9 @@
 // CUF, CUD, IND (without scrolling), SGR colours and the cursor's
 // visibility, fails the running test on anything else (clears, erases, raw
 // control bytes, glyphs outside code page 437), and does not wrap: a glyph
-// in column 80 leaves the cursor there.
+// in column 80 leaves the cursor there. Its bright foregrounds are the
+// Linux console's: SGR 90-97 also turn bold on, bold lasts until SGR 0 or
+// 22, and while it is on SGR 30-37 show as their bright eight.
 #pragma once
 
 #include <array>
@@ -32,7 +34,7 @@ public:
     const Cell& at(int row, int column) const { return cells_[console::cellIndex(row, column)]; }
 
     console::Position cursor{12, 40};
-    int foreground = -1;
+    int foreground = -1;  // as the next glyph shows it
     int background = -1;
     bool cursorVisible = true;
 
@@ -42,6 +44,11 @@ private:
     std::size_t glyph(std::string_view bytes, std::size_t i);
 
     std::array<Cell, console::cellCount> cells_;
+    // The foreground as SGR set it, and whether by number (30-37, 90-97),
+    // which bold brightens, rather than by red, green and blue.
+    int setForeground_ = -1;
+    bool foregroundByNumber_ = false;
+    bool bold_ = false;
 };
 
 }  // namespace rere::testing
