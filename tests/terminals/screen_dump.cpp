@@ -49,7 +49,14 @@ std::optional<int> colorOfText(std::string_view text) {
     return color;
 }
 
-std::string rowLabel(int row) { return (row < 10 ? "0" : "") + std::to_string(row) + "|"; }
+std::string rowLabel(int row) {
+    // Appended rather than added to a literal: g++ 12 at -O2 takes a
+    // literal + std::string for an overlapping copy (a false -Wrestrict).
+    std::string label = row < 10 ? "0" : "";
+    label += std::to_string(row);
+    label += '|';
+    return label;
+}
 
 class DumpReader {
 public:
@@ -203,7 +210,10 @@ std::string formatDump(const e2e::ShownScreen& screen, std::string_view comment,
     for (const ColorPair& pair : order) {
         out += " ";
         console::appendUtf8(out, marks[pair]);
-        out += "=" + colorText(pair.first) + "/" + colorText(pair.second);
+        out += '=';
+        out += colorText(pair.first);
+        out += '/';
+        out += colorText(pair.second);
     }
     out += "\n";
     if (cursor) {
