@@ -8,7 +8,9 @@
 #             Xvfb, keys by xdotool, the screen from a picture by import),
 #             foot (under a headless sway, keys by wtype, the screen from a
 #             picture by grim), tmux (keys by its send-keys, the screen from
-#             its capture-pane) or screen (inside a tmux pane, the same way)
+#             its capture-pane), screen (inside a tmux pane, the same way)
+#             or wine (rere.exe in wine's console in a tmux pane, with a
+#             driver of its own and no relay: wine/run_wine.sh)
 #   RELAY     the built terminal_relay, which the terminal runs: it runs rere
 #             and asks this driver to press keys and read the screen; the
 #             tools read_screen and screen_check are beside it
@@ -136,6 +138,7 @@ start_tmux() {
 
 case $terminal in
     tmux | screen) start_tmux ;;
+    wine) exec "$here/wine/run_wine.sh" "$@" ;;
     *)
         echo "$0: no such terminal here: $terminal" >&2
         exit 2

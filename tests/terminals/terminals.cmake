@@ -1,7 +1,8 @@
 # The terminals of the real-terminal matrix, each with the Debian package it
 # comes in (which also gives its version), and what runs them headless:
 # Xvfb and xdotool for the X terminals, sway and wtype for foot. tmux runs
-# GNU screen and presses its keys. Read both by cmake/TestPackages.cmake,
+# GNU screen and presses its keys, and runs wine's console, whose programs
+# mingw-w64 cross-builds (with GoogleTest's sources, which they link). Read both by cmake/TestPackages.cmake,
 # before the project, and by tests/terminals/CMakeLists.txt.
 set(RERE_TERMINALS
   # terminal       package
@@ -16,6 +17,8 @@ set(RERE_TERMINALS
   foot             foot
   tmux             tmux
   screen           screen
+  wine             wine
 )
 
-set(RERE_TERMINAL_TOOLS xvfb xdotool fonts-dejavu-core sway wtype tmux)
+set(RERE_TERMINAL_TOOLS xvfb xdotool fonts-dejavu-core sway wtype tmux
+    g++-mingw-w64-x86-64-posix googletest)
