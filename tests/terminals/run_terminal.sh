@@ -138,7 +138,8 @@ start_tmux() {
 
 case $terminal in
     tmux | screen) start_tmux ;;
-    wine) exec "$here/wine/run_wine.sh" "$@" ;;
+    # Not exec'd, so that this script's work folder goes at the end too.
+    wine) "$here/wine/run_wine.sh" "$@"; exit ;;
     *)
         echo "$0: no such terminal here: $terminal" >&2
         exit 2
