@@ -28,11 +28,9 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -109,8 +107,7 @@ private:
     bool failed_ = false;
 };
 
-// What the console holds and what the pane shows, each read into a dump of
-// its own.
+// The programs the driver runs, and its own folder.
 struct Paths {
     std::string rere;
     std::string overFoundScreen;
