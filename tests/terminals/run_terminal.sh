@@ -10,9 +10,11 @@
 #             picture by grim), tmux (keys by its send-keys, the screen from
 #             its capture-pane), screen (inside a tmux pane, the same way),
 #             linux (the Linux console under QEMU, keys by QMP, the
-#             screen from its video memory: linux_console/) or xterm.js
+#             screen from its video memory: linux_console/), xterm.js
 #             (in a headless chromium, keys as the browser's key events,
-#             the screen from xterm.js's buffer: xterm_js/)
+#             the screen from xterm.js's buffer: xterm_js/) or wine
+#             (rere.exe in wine's console in a tmux pane, with a driver
+#             of its own and no relay: wine/run_wine.sh)
 #   RELAY     the built terminal_relay, which the terminal runs: it runs rere
 #             and asks this driver to press keys and read the screen; the
 #             tools read_screen and screen_check are beside it
@@ -312,8 +314,11 @@ case $terminal in
         ;;
     foot) start_foot ;;
     tmux | screen) start_tmux ;;
+    # Drivers of their own, not exec'd, so that this script's work folder
+    # goes at the end too.
     linux) "$here/linux_console/run_linux_console.sh" "$@"; exit ;;
-    xterm.js) cleanup; exec node "$here/xterm_js/run_xterm_js.mjs" "$@" 3<&- ;;
+    xterm.js) node "$here/xterm_js/run_xterm_js.mjs" "$@" 3<&-; exit ;;
+    wine) "$here/wine/run_wine.sh" "$@"; exit ;;
     *)
         echo "$0: no such terminal here: $terminal" >&2
         exit 2

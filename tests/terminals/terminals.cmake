@@ -2,11 +2,12 @@
 # comes in (which also gives its version), and what runs them headless:
 # Xvfb, xdotool and ImageMagick's import for the X terminals, sway, wtype
 # and grim for foot. tmux runs GNU screen, presses its keys and reads both
-# back. QEMU boots the kernel of the Linux console (linux_console/, which
-# fetches the kernel itself) with an initramfs of busybox and cpio.
-# xterm.js runs in chromium, driven from node, whose npm packages build
-# node-pty with python3, g++ and make. Read by cmake/TestPackages.cmake,
-# before the project, and by
+# back, and runs wine's console, whose programs mingw-w64 cross-builds
+# (with GoogleTest's sources, which they link). QEMU boots the kernel of
+# the Linux console (linux_console/, which fetches the kernel itself) with
+# an initramfs of busybox and cpio. xterm.js runs in chromium, driven from
+# node, whose npm packages build node-pty with python3, g++ and make. Read
+# by cmake/TestPackages.cmake, before the project, and by
 # tests/terminals/CMakeLists.txt.
 set(RERE_TERMINALS
   # terminal       package
@@ -24,7 +25,9 @@ set(RERE_TERMINALS
   foot             foot
   tmux             tmux
   screen           screen
+  wine             wine
 )
 
 set(RERE_TERMINAL_TOOLS xvfb xdotool imagemagick fonts-dejavu-core sway wtype grim tmux
-  qemu-system-x86 busybox-static cpio nodejs chromium python3)
+  qemu-system-x86 busybox-static cpio nodejs chromium python3
+  g++-mingw-w64-x86-64-posix googletest)
