@@ -28,13 +28,14 @@ endfunction()
 # rere_test(<name> SOURCES <file>... [LINKS <target>...] [EMULATOR <command>...])
 #   A GoogleTest program, its tests found by CTest, run through EMULATOR
 #   where given instead of the build's emulator. A program run under an
-#   emulator (wine) is given a minute to list them: its first start may wait
-#   for the emulator's server.
+#   emulator (wine) is given a minute to list them, as its first start may
+#   wait for the emulator's server, and its tests need that server
+#   (RERE_UNDER_WINE_PROPERTIES, which only the Windows build sets).
 function(rere_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS;EMULATOR")
   rere_program(${name} SOURCES ${arg_SOURCES} LINKS ${arg_LINKS} GTest::gtest_main)
   if(arg_EMULATOR)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${arg_EMULATOR}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${RERE_UNDER_WINE_PROPERTIES})
 endfunction()

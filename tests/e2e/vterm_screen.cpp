@@ -34,12 +34,6 @@ int pcColor(const VTermColor& color, bool isDefault) {
 
 }  // namespace
 
-char colorDigit(int color) {
-    if (color == defaultColor) return '.';
-    if (color < 0) return '?';
-    return "0123456789abcdef"[color];
-}
-
 struct VtermScreen::Callbacks {
     static void output(const char* bytes, std::size_t length, void* user) {
         static_cast<VtermScreen*>(user)->answers_.append(bytes, length);

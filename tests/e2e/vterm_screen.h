@@ -9,25 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/shown_screen.h"
+
 struct VTerm;
 struct VTermScreen;
 
 namespace e2e {
-
-// Colours are PC palette numbers (0 to 15), converted from the terminal's
-// ANSI indices or from the VGA's exact RGB values; the terminal's own default
-// colours and anything else (other RGB values, the 256-colour cube) have
-// values of their own.
-inline constexpr int defaultColor = -1;
-inline constexpr int otherColor = -2;
-
-struct Cell {
-    char32_t glyph = U' ';
-    int foreground = defaultColor;
-    int background = defaultColor;
-
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
 
 struct CursorState {
     int row = 1;  // 1-based, like the program's positions
@@ -37,19 +24,15 @@ struct CursorState {
     friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
-// A colour as one character: a hex digit for a PC colour, '.' for the
-// terminal's default and '?' for any other.
-char colorDigit(int color);
-
-class VtermScreen {
+class VtermScreen final : public ShownScreen {
 public:
     VtermScreen(int rows, int columns);
-    ~VtermScreen();
+    ~VtermScreen() override;
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;
 
-    int rows() const { return rows_; }
-    int columns() const { return columns_; }
+    int rows() const override { return rows_; }
+    int columns() const override { return columns_; }
 
     // The window changes size: cells past the new edges are cut, new ones
     // come blank, as the terminal itself does it.
@@ -61,7 +44,7 @@ public:
     std::string takeAnswers();
 
     // Row and column count from 1.
-    Cell cell(int row, int column) const;
+    Cell cell(int row, int column) const override;
     // The glyphs of columns `first` to `last` of `row`, as UTF-8.
     std::string text(int row, int first, int last) const;
     // The foregrounds of those cells as colorDigit()s.

@@ -12,6 +12,7 @@
 #include "console/code_page_437.h"
 #include "console/utf8.h"
 #include "tests/support/found_screen.h"
+#include "tests/support/test_data.h"
 #include "tests/support/utf8_text.h"
 
 namespace rere::testing {
@@ -58,7 +59,7 @@ constexpr std::string_view ruler =
     "#         1         2         3         4         5         6         7         8\n"
     "#  12345678901234567890123456789012345678901234567890123456789012345678901234567890\n";
 
-std::string screensDir() { return std::string(RERE_TEST_DATA) + "/screens/"; }
+std::string screensDir() { return testDataPath("screens/"); }
 
 std::string glyphText(std::uint8_t glyph) {
     std::string text;

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Tries rere in one real terminal, headless, with real key presses.
+# Tries rere in one real terminal, headless, with real key presses, and
+# judges it by what the terminal itself shows (doc/terminal-matrix.md).
 #
 # usage: run_terminal.sh TERMINAL RELAY RERE REPORT
 #   TERMINAL  xterm, urxvt, st, kitty, alacritty, xfce4-terminal, konsole,
-#             mlterm (each under its own Xvfb, keys by xdotool), foot (under
-#             a headless sway, keys by wtype), tmux (keys by its send-keys)
-#             or screen (inside a tmux pane, keys by tmux's send-keys)
+#             mlterm, pterm, terminology, qterminal (each under its own
+#             Xvfb, keys by xdotool, the screen from a picture by import),
+#             foot (under a headless sway, keys by wtype, the screen from a
+#             picture by grim), tmux (keys by its send-keys, the screen from
+#             its capture-pane), screen (inside a tmux pane, the same way),
+#             linux (the Linux console under QEMU, keys by QMP, the
+#             screen from its video memory: linux_console/), xterm.js
+#             (in a headless chromium, keys as the browser's key events,
+#             the screen from xterm.js's buffer: xterm_js/) or wine
+#             (rere.exe in wine's console in a tmux pane, with a driver
+#             of its own and no relay: wine/run_wine.sh)
 #   RELAY     the built terminal_relay, which the terminal runs: it runs rere
-#             and asks this script for each key press
+#             and asks this driver to press keys and read the screen; the
+#             tools read_screen and screen_check are beside it
 #   RERE      the built rere
-#   REPORT    where the relay's report goes; printed at the end
+#   REPORT    where the report goes; printed at the end
 #
-# Exits 0 when every check in the report passed. Ends what it started, by
-# process id, on every way out.
+# Exits 0 when the relay passed and every screen the terminal showed
+# matched. Ends what it started, by process id, on every way out.
 set -uo pipefail
 
 if [[ $# -ne 4 ]]; then
@@ -20,6 +30,10 @@ if [[ $# -ne 4 ]]; then
     exit 2
 fi
 terminal=$1 relay=$(realpath "$2") rere=$(realpath "$3") report=$(realpath -m "$4")
+here=$(dirname "$(realpath "$0")")
+tools=$(dirname "$relay")
+screen_check=$tools/screen_check
+read_screen=$tools/read_screen
 
 # Seconds for a terminal to start and for the whole run.
 start_patience=60
@@ -65,12 +79,16 @@ wait_for() {
     done
 }
 
-# The relay asks for keys here; open for reading and writing, so that
+# shellcheck source=tests/terminals/serve_requests.sh
+source "$here/serve_requests.sh"
+glyphs_option=()
+
+# The relay's requests come here; open for reading and writing, so that
 # opening it does not wait for the relay.
-keys=$work/keys
-mkfifo -m 666 "$keys"
-exec 3<>"$keys"
-rm -f "$report"
+channel=$work/requests
+mkfifo -m 666 "$channel"
+exec 3<>"$channel"
+rm -f "$report" "${report%.txt}".*
 mkdir -p "$(dirname "$report")"
 
 # Each terminal gets a home of its own, so no configuration of this
@@ -81,7 +99,32 @@ mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset TERM COLORTERM TMUX STY WAYLAND_DISPLAY DISPLAY
-inner=("$relay" "$rere" "$keys" "$work/report")
+inner=("$relay" "$terminal" "$rere" "$channel")
+
+# Waits until the window shows the calibration screen, the same in two
+# pictures in a row, and keeps that picture; says in the report what it
+# learnt from it.
+calibrate_from_pictures() {
+    local deadline=$((SECONDS + show_patience))
+    while :; do
+        if take_picture "$work/calibration.ppm" &&
+            "$read_screen" calibrate "$work/calibration.ppm" >"$work/calibration.txt" 2>&1 &&
+            take_picture "$work/again.ppm" && cmp -s "$work/calibration.ppm" "$work/again.ppm"; then
+            sed 's/^/calibration: /' "$work/calibration.txt" >>"$report_file"
+            return 0
+        fi
+        if ((SECONDS >= deadline)); then
+            cat "$work/calibration.txt" >>"$report_file"
+            cp "$work/calibration.ppm" "${report%.txt}.calibration.ppm" 2>/dev/null
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
+read_picture() {
+    take_picture "$picture" && "$read_screen" picture "$work/calibration.ppm" "$picture" "$1"
+}
 
 start_xvfb() {
     Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/display" \
@@ -122,13 +165,38 @@ start_x_terminal() {
             command=(konsole --separate --hide-menubar --hide-tabbar --profile matrix -e "${inner[@]}")
             ;;
         mlterm) command=(mlterm -g 80x25+0+0 -e "${inner[@]}") ;;
+        pterm) command=(pterm -geometry 80x25+0+0 -fn 'DejaVu Sans Mono 12' +sb -e "${inner[@]}") ;;
+        terminology)
+            # Without a window manager it draws only as an override-redirect
+            # window.
+            command=(terminology --no-wizard=1 -O -g 80x25+0+0 -f 'DejaVu Sans Mono/12'
+                -e "${inner[@]}")
+            ;;
+        qterminal)
+            # Its font, bars and window size come only from its settings; the
+            # size is taken from them only when it is also saved on exit.
+            mkdir -p "$HOME/.config/qterminal.org"
+            printf '%s\n' '[General]' 'fontFamily=DejaVu Sans Mono' 'fontSize=12' \
+                HideTabBarWithOneTab=true MenuVisible=false ScrollbarPosition=0 \
+                AskOnExit=false SaveSizeOnExit=true SavePosOnExit=true \
+                showTerminalSizeHint=false TerminalMargin=0 highlightCurrentTerminal=false \
+                '[MainWindow]' 'size=@Size(802 528)' 'pos=@Point(0 0)' \
+                >"$HOME/.config/qterminal.org/qterminal.ini"
+            export QT_QPA_PLATFORM=xcb
+            # The command as one string, which it splits at spaces.
+            command=(qterminal -e "${inner[*]}")
+            ;;
     esac
     "${command[@]}" >"$work/terminal.log" 2>&1 &
     pids+=($!)
     terminal_pid=$!
     terminal_alive() { kill -0 "$terminal_pid" 2>/dev/null; }
+    picture=$work/picture.ppm
+    take_picture() { import -window root -depth 8 "ppm:$1"; }
+    calibrate() { calibrate_from_pictures; }
+    read_shown() { read_picture "$1"; }
     press() {
-        local name
+        local key names=()
         # No window manager gives the window the focus: before the first
         # key, once the window is up, the pointer enters it and it is
         # focused (alacritty takes Alt only from a window so focused).
@@ -140,17 +208,19 @@ start_x_terminal() {
             xdotool mousemove 1270 1010 mousemove 200 200 windowfocus --sync "$window" || return 1
             focused=1
         fi
-        case $1 in
-            PgUp) name=Prior ;;
-            *) name=$1 ;;
-        esac
-        xdotool key --clearmodifiers "$name"
+        for key; do
+            case $key in
+                PgUp) names+=(Prior) ;;
+                *) names+=("$key") ;;
+            esac
+        done
+        xdotool key --clearmodifiers --delay 0 "${names[@]}"
     }
 }
 
 # sway refuses to run as root, so it runs as nobody; its clients (foot,
-# the relay in foot and wtype) need only its socket and run as they are,
-# so that nobody need not be able to read the build tree.
+# the relay in foot, wtype and grim) need only its socket and run as they
+# are, so that nobody need not be able to read the build tree.
 start_foot() {
     chown nobody:nogroup "$XDG_RUNTIME_DIR" "$HOME"
     cat >"$work/sway.conf" <<'EOF'
@@ -176,19 +246,31 @@ EOF
     pids+=($!)
     terminal_pid=$!
     terminal_alive() { kill -0 "$terminal_pid" 2>/dev/null; }
+    picture=$work/picture.ppm
+    take_picture() { grim -t ppm "$1"; }
+    calibrate() { calibrate_from_pictures; }
+    read_shown() { read_picture "$1"; }
     press() {
-        case $1 in
-            alt+a) wtype -M alt -k a -m alt ;;
-            ctrl+c) wtype -M ctrl -k c -m ctrl ;;
-            PgUp) wtype -k Prior ;;
-            c) wtype c ;;
-            *) wtype -k "$1" ;;
-        esac
+        local key arguments=()
+        for key; do
+            case $key in
+                [a-kA-K]) arguments+=("$key") ;;
+                PgUp) arguments+=(-k Prior) ;;
+                ctrl+c) arguments+=(-M ctrl -k c -m ctrl) ;;
+                ctrl+* | alt+* | shift+*)
+                    local modifier=${key%%+*} name=${key#*+}
+                    arguments+=(-M "$modifier" -k "$name" -m "$modifier")
+                    ;;
+                *) arguments+=(-k "$key") ;;
+            esac
+        done
+        wtype "${arguments[@]}"
     }
 }
 
 # tmux on a private socket, detached, its one pane 80x25; screen runs in
-# that pane, and tmux's keys go to screen as a terminal's would.
+# that pane, and tmux's keys go to screen as a terminal's would. Both are
+# read back from the pane: what screen draws is what tmux's pane shows.
 start_tmux() {
     tmux_socket=$work/tmux.socket
     printf 'set -g status off\n' >"$work/tmux.conf"
@@ -201,46 +283,50 @@ start_tmux() {
         "$(printf '%q ' "${pane_command[@]}")" >"$work/tmux.log" 2>&1 ||
         fail "tmux did not start"
     terminal_alive() { tmux -S "$tmux_socket" has-session 2>/dev/null; }
+    calibrate() { return 0; }
     press() {
-        local name
-        case $1 in
-            alt+a) name=M-a ;;
-            ctrl+c) name=C-c ;;
-            PgUp) name=PPage ;;
-            space) name=Space ;;
-            *) name=$1 ;;
-        esac
-        tmux -S "$tmux_socket" send-keys "$name"
+        local key names=()
+        for key; do
+            case $key in
+                space) names+=(Space) ;;
+                PgUp) names+=(PPage) ;;
+                ctrl+c) names+=(C-c) ;;
+                alt+a) names+=(M-a) ;;
+                alt+bracketright) names+=('M-]') ;;
+                ctrl+*) names+=("C-${key#ctrl+}") ;;
+                alt+*) names+=("M-${key#alt+}") ;;
+                shift+*) names+=("S-${key#shift+}") ;;
+                *) names+=("$key") ;;
+            esac
+        done
+        tmux -S "$tmux_socket" send-keys "${names[@]}"
+    }
+    read_shown() {
+        tmux -S "$tmux_socket" capture-pane -e -p -N >"$work/capture.txt" &&
+            "$read_screen" pane "$work/capture.txt" "$1"
     }
 }
 
 case $terminal in
-    xterm | urxvt | st | kitty | alacritty | xfce4-terminal | konsole | mlterm) start_x_terminal ;;
+    xterm | urxvt | st | kitty | alacritty | xfce4-terminal | konsole | mlterm | pterm | terminology | \
+        qterminal)
+        start_x_terminal
+        ;;
     foot) start_foot ;;
     tmux | screen) start_tmux ;;
+    # Drivers of their own, not exec'd, so that this script's work folder
+    # goes at the end too.
+    linux) "$here/linux_console/run_linux_console.sh" "$@"; exit ;;
+    xterm.js) node "$here/xterm_js/run_xterm_js.mjs" "$@" 3<&-; exit ;;
+    wine) "$here/wine/run_wine.sh" "$@"; exit ;;
     *)
         echo "$0: no such terminal here: $terminal" >&2
         exit 2
         ;;
 esac
 
-wait_for "$start_patience" test -e "$work/report" || fail "the relay did not start"
-
-# Press each key the relay asks for until it is done.
-deadline=$((SECONDS + run_patience))
-while :; do
-    ((SECONDS < deadline)) || fail "the run took longer than $run_patience s"
-    if ! read -r -t 1 request <&3; then
-        terminal_alive || grep -q '^result: ' "$work/report" 2>/dev/null ||
-            fail "the terminal ended before the relay was done"
-        continue
-    fi
-    case $request in
-        done) break ;;
-        "press "*) press "${request#press }" || fail "could not press ${request#press }" ;;
-    esac
-done
-wait_for 10 grep -q '^result: ' "$work/report"
+serve_requests 3 "$work/report" "$start_patience" "$run_patience"
+passed=$?
 cp "$work/report" "$report"
 cat "$report"
-grep -qx 'result: passed' "$report"
+exit "$passed"

@@ -3,59 +3,66 @@
 // rere runs on a pseudo-terminal of the window's size, and every byte passes
 // both ways unchanged: the window answers rere's queries and sends its own
 // key sequences, and shows what rere draws. What rere writes is also kept in
-// libvterm, whose screen is compared with the whole-screen fixtures after
-// each key. The keys are pressed from outside the window, by the driver
-// (run_terminal.sh), which this program asks for each one on a FIFO. After
-// ESC the window itself is asked where its cursor is and which keyboard
-// protocol flags it has, and the pseudo-terminal's modes are compared with
-// those rere found.
+// libvterm, a second opinion on what the window should show. The steps come
+// from steps.txt and, where this terminal sends a key otherwise, from
+// key_forms.txt. For each step the relay asks the driver outside the window
+// to press the keys, waits until libvterm shows the step's screen, and then
+// asks the driver to read the window's own screen until it shows it too.
+// After each run it asks the window itself where its cursor is and which
+// keyboard protocol flags it has, and compares the pseudo-terminal's modes
+// with those rere found.
 //
-// usage: terminal_relay RERE KEY_FIFO REPORT
-// Writes what it saw and each failed check to REPORT, which ends with the
-// line "result: passed" or "result: failed"; asks for a key by writing
-// "press NAME" to KEY_FIFO, and writes "done" there at the end.
+// usage: terminal_relay [--glyphs ascii] TERMINAL RERE CHANNEL
+//   TERMINAL  the terminal's name, as run_terminal.sh takes it: which key
+//             forms hold here
+//   RERE      the rere to try
+//   CHANNEL   where the requests go, one a line (doc/terminal-matrix.md):
+//             a FIFO, or a serial port, which is made raw
+//   --glyphs ascii  the window shows the fixtures' glyphs as their ASCII
+//             stand-ins (a locale without UTF-8)
+// The relay's own report goes to the driver as note requests, ending with
+// "result: passed" or "result: failed", and then "done".
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/milliseconds_until.h"
 #include "console/tty/write_all.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/e2e/shows_fixture.h"
 #include "tests/e2e/vterm_screen.h"
-
-extern char** environ;
+#include "tests/terminals/calibration_screen.h"
+#include "tests/terminals/step_list.h"
+#include "tests/terminals/window_terminal.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using e2e::Cells;
 using e2e::CursorState;
+using terminals::cursorQuery;
+using terminals::cursorReport;
+using terminals::keyboardFlags;
+using terminals::keyboardFlagsQuery;
+using terminals::PlannedStep;
 
 // Long enough for a terminal that renders in software under a virtual
-// display, and for a multiplexer's own ESC wait.
-constexpr std::chrono::milliseconds patience = 20s;
+// display, and for a driver that first spends its own 20 s on a screen that
+// did not come.
+constexpr std::chrono::milliseconds patience = 60s;
+// How long rere may take to draw what a key asks for, once the key is in.
+constexpr std::chrono::milliseconds screenPatience = 10s;
 
-// Asked after every query, so that the answers are known to be complete
-// once the terminal's answer to this one has come: terminals answer in order.
-constexpr std::string_view primaryAttributesQuery = "\x1b[c";
-constexpr std::string_view cursorQuery = "\x1b[6n";
-constexpr std::string_view keyboardFlagsQuery = "\x1b[?u";
 // What a shell that uses the keyboard protocol itself would push first.
 constexpr std::string_view shellPushesFlags = "\x1b[>1u";
 constexpr std::string_view shellPopsFlags = "\x1b[<u";
@@ -76,85 +83,10 @@ std::string visible(std::string_view bytes) {
     return shown + "\"";
 }
 
-// The window's terminal, raw while this program runs, so that bytes pass
-// unchanged both ways; its modes come back at the end.
-class RealTerminal {
-public:
-    RealTerminal() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-        if (fd_ < 0 || ::tcgetattr(fd_, &found_) != 0) throw std::runtime_error("no terminal");
-        termios raw = found_;
-        ::cfmakeraw(&raw);
-        if (::tcsetattr(fd_, TCSAFLUSH, &raw) != 0) throw std::runtime_error("no raw mode");
-    }
-    ~RealTerminal() {
-        ::tcsetattr(fd_, TCSAFLUSH, &found_);
-        ::close(fd_);
-    }
-    RealTerminal(const RealTerminal&) = delete;
-    RealTerminal& operator=(const RealTerminal&) = delete;
-
-    int fd() const { return fd_; }
-
-    winsize size() const {
-        winsize size{};
-        ::ioctl(fd_, TIOCGWINSZ, &size);
-        return size;
-    }
-
-    // The window's size once it is 80x25, or as it is after a few seconds:
-    // some terminals start at another size and take theirs a moment later
-    // (foot, once it knows the output's DPI).
-    winsize settledSize() const {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        winsize now = size();
-        while ((now.ws_col != 80 || now.ws_row != 25) &&
-               std::chrono::steady_clock::now() < deadline) {
-            ::poll(nullptr, 0, 50);
-            now = size();
-        }
-        return now;
-    }
-
-    void write(std::string_view bytes) const { console::tty::writeAll(fd_, bytes); }
-
-    // Sends `queries` and returns what the terminal answers to them, up to
-    // its answer to the primary attributes query sent after them; empty if
-    // that does not come.
-    std::string ask(std::string_view queries) const {
-        write(std::string(queries) + std::string(primaryAttributesQuery));
-        static const std::regex lastAnswer("\x1b\\[\\?[0-9;]*c$");
-        std::string answers;
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!std::regex_search(answers, lastAnswer)) {
-            pollfd readable{fd_, POLLIN, 0};
-            const int ready = ::poll(&readable, 1, console::millisecondsUntil(deadline));
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) return {};
-            char bytes[256];
-            const ssize_t count = ::read(fd_, bytes, sizeof bytes);
-            if (count <= 0) return {};
-            answers.append(bytes, static_cast<std::size_t>(count));
-        }
-        return answers;
-    }
-
-private:
-    int fd_;
-    termios found_{};
-};
-
-std::optional<int> keyboardFlags(const std::string& answers) {
-    static const std::regex flags("\x1b\\[\\?([0-9]+)u");
-    std::smatch found;
-    if (!std::regex_search(answers, found, flags)) return std::nullopt;
-    return std::stoi(found[1]);
-}
-
-std::optional<CursorState> cursorReport(const std::string& answers) {
-    static const std::regex report("\x1b\\[([0-9]+);([0-9]+)R");
-    std::smatch found;
-    if (!std::regex_search(answers, found, report)) return std::nullopt;
-    return CursorState{.row = std::stoi(found[1]), .column = std::stoi(found[2])};
+std::string joined(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    return line;
 }
 
 std::string position(const std::optional<CursorState>& cursor) {
@@ -162,14 +94,41 @@ std::string position(const std::optional<CursorState>& cursor) {
     return std::to_string(cursor->row) + ";" + std::to_string(cursor->column);
 }
 
-// What was seen, in lines, and whether every check passed.
+std::string cellsName(Cells cells) { return cells == Cells::drawn ? "drawn" : "all"; }
+
+// The driver outside the window: it takes one request a line and sends
+// nothing back.
+class Channel {
+public:
+    explicit Channel(const char* path) : fd_(::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC)) {
+        if (fd_ < 0) throw std::runtime_error(std::string("cannot open ") + path);
+        // A serial port passes the lines as they are written.
+        termios modes{};
+        if (::tcgetattr(fd_, &modes) == 0) {
+            ::cfmakeraw(&modes);
+            ::tcsetattr(fd_, TCSANOW, &modes);
+        }
+    }
+    ~Channel() { ::close(fd_); }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    void request(const std::string& line) const { console::tty::writeAll(fd_, line + "\n"); }
+
+private:
+    int fd_;
+};
+
+// What was seen, as notes to the driver's report, and whether every check
+// passed.
 class Report {
 public:
-    explicit Report(const char* path) : out_(path) {
-        if (!out_) throw std::runtime_error(std::string("cannot write ") + path);
-    }
+    explicit Report(const Channel& channel) : channel_(channel) {}
 
-    void note(const std::string& line) { out_ << line << "\n" << std::flush; }
+    void note(const std::string& text) const {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) channel_.request("note " + line);
+    }
 
     bool check(bool ok, const std::string& what) {
         if (!ok) {
@@ -182,96 +141,62 @@ public:
     bool passed() const { return !failed_; }
 
 private:
-    std::ofstream out_;
+    const Channel& channel_;
     bool failed_ = false;
-};
-
-// The driver outside the window, which presses the keys.
-class KeyPresser {
-public:
-    explicit KeyPresser(const char* fifo) : fd_(::open(fifo, O_WRONLY | O_CLOEXEC)) {
-        if (fd_ < 0) throw std::runtime_error(std::string("cannot open ") + fifo);
-    }
-    ~KeyPresser() {
-        console::tty::writeAll(fd_, "done\n");
-        ::close(fd_);
-    }
-    KeyPresser(const KeyPresser&) = delete;
-    KeyPresser& operator=(const KeyPresser&) = delete;
-
-    void press(std::string_view key) const {
-        console::tty::writeAll(fd_, "press " + std::string(key) + "\n");
-    }
-
-private:
-    int fd_;
-};
-
-struct Step {
-    std::string_view key;
-    const char* fixture;
-};
-
-// A page, Alt+letter and Ctrl+C back to the menu (so neither was taken for
-// ESC nor for the letter alone), F7, Home (whose sequence differs most
-// between terminal families), PgUp and the whole walkthrough. Each screen
-// differs from the one before, so each wait sees its own key's work; each
-// page is opened from the menu, as its fixture was.
-// clang-format off
-constexpr Step steps[] = {
-    {"c",      "page_c"},
-    {"alt+a",  "start"},
-    {"F7",     "page_a"},
-    {"ctrl+c", "start"},
-    {"Home",   "page_g"},
-    {"space",  "start"},
-    {"PgUp",   "walkthrough_1"},
-    {"space",  "walkthrough_2"},
-    {"space",  "walkthrough_3"},
-    {"space",  "walkthrough_4"},
-};
-// clang-format on
-
-struct Run {
-    const char* name;
-    // Where the cursor is when rere starts; on the last row rere scrolls
-    // first, and the keys' screens are then compared only in the cells it
-    // draws, as their fixtures were drawn over the screen unscrolled.
-    int row;
-    int column;
-    CursorState atEnd;
-    bool shellPushedFlags;
 };
 
 class Relay {
 public:
-    Relay(const char* rere, const RealTerminal& terminal, const KeyPresser& keys, Report& report)
-        : rere_(rere), terminal_(terminal), keys_(keys), report_(report) {}
+    Relay(const char* rere, const terminals::WindowTerminal& terminal, const Channel& channel,
+          Report& report, e2e::Glyphs glyphs)
+        : rere_(rere), terminal_(terminal), channel_(channel), report_(report), glyphs_(glyphs) {}
 
-    void run(const Run& run) {
-        report_.note(std::string("run: ") + run.name);
-        if (run.shellPushedFlags) terminal_.write(shellPushesFlags);
+    // The calibration screen, read by a driver that reads pictures.
+    void calibrate() const {
+        const char* colorTerm = std::getenv("COLORTERM");
+        const std::string_view style = colorTerm != nullptr ? colorTerm : "";
+        terminal_.write(terminals::calibration::paint(style == "truecolor" || style == "24bit"));
+        channel_.request("calibrate");
+    }
+
+    // Waits until the driver has done with what the window shows now: it
+    // takes the requests in order, so once the space it was asked to press
+    // has come, it has read every screen it was asked to before.
+    bool driverDone() {
+        channel_.request("press space");
+        return report_.check(terminal_.awaitKey(' '), "the driver did not press space");
+    }
+
+    // False when the run could not even start, and the ones after it cannot
+    // either.
+    bool run(const terminals::Run& run, const std::vector<PlannedStep>& plan) {
+        report_.note("run: " + run.name);
+        if (!driverDone()) return false;
+        terminal_.write(terminals::calibration::unpaint());
+        if (run.flagsPushed) terminal_.write(shellPushesFlags);
         const std::optional<int> flagsBefore = keyboardFlags(terminal_.ask(keyboardFlagsQuery));
         report_.note("  keyboard flags before rere: " + flagsText(flagsBefore));
-        if (run.shellPushedFlags) {
+        if (run.flagsPushed) {
             report_.check(flagsBefore == 1, "the window did not take the flags pushed first");
         }
-        runRere(run, flagsBefore);
-        if (run.shellPushedFlags) terminal_.write(shellPopsFlags);
+        runRere(run, plan, flagsBefore);
+        if (run.flagsPushed) terminal_.write(shellPopsFlags);
+        return true;
     }
 
 private:
-    void runRere(const Run& run, const std::optional<int>& flagsBefore) {
+    void runRere(const terminals::Run& run, const std::vector<PlannedStep>& plan,
+                 const std::optional<int>& flagsBefore) {
         // The same found screen in the window and in libvterm.
         e2e::VtermScreen screen(terminal_.size().ws_row, terminal_.size().ws_col);
         const std::string found =
-            e2e::foundScreenBytes(screen.rows(), screen.columns(), run.row, run.column);
+            e2e::foundScreenBytes(screen.rows(), screen.columns(), run.from.row, run.from.column);
         screen.feed(found);
         terminal_.write(found);
         const std::optional<CursorState> placed = cursorReport(terminal_.ask(cursorQuery));
-        if (!report_.check(placed == CursorState{run.row, run.column},
+        if (!report_.check(placed == CursorState{run.from.row, run.from.column},
                            "the window put the cursor at " + position(placed) + ", not " +
-                               position(CursorState{run.row, run.column}))) {
+                               position(run.from))) {
             return;
         }
 
@@ -282,46 +207,107 @@ private:
         launch.realTerminal = terminal_.fd();
         e2e::PtySession session(screen, rere_, std::move(launch));
 
-        const bool scrolls = run.row == screen.rows();
-        const char* firstScreen = scrolls ? "start_scrolled" : "start";
-        const bool started = waitFor(session, screen, "the start", firstScreen, Cells::all);
-        report_.note("  answers to rere's queries: " + visible(session.relayedInput()));
-        if (!started) return;
-        for (const Step& step : steps) {
+        std::string shown;
+        for (const PlannedStep& planned : plan) {
+            const std::string keys = joined(planned.step.keys);
+            if (!planned.pressed) {
+                report_.note("  " + keys + ": " + planned.note);
+                continue;
+            }
             const std::size_t typedBefore = session.relayedInput().size();
-            keys_.press(step.key);
-            const bool shown = waitFor(session, screen, step.key, step.fixture,
-                                       scrolls ? Cells::drawn : Cells::all);
-            noteSent(step.key, session, typedBefore);
-            if (!shown) return;
+            if (!keys.empty()) channel_.request("press " + keys);
+            const bool endsRere = planned.shows == terminals::ends;
+            if (planned.sendsNothing) awaitNothing(session, typedBefore, planned);
+            const bool ok = endsRere ? ended(session, screen, run, planned)
+                                     : libvtermShows(session, screen, planned, typedBefore);
+            if (keys.empty()) {
+                report_.note("  answers to rere's queries: " + visible(session.relayedInput()));
+            } else {
+                const std::string_view sent =
+                    std::string_view(session.relayedInput()).substr(typedBefore);
+                report_.note("  " + keys + " sent " + visible(sent) +
+                             (planned.note.empty() ? "" : " (" + planned.note + ")"));
+            }
+            if (endsRere && ok) windowAsRereFoundIt(run, flagsBefore);
+            // Even where libvterm does not show the step's screen: what the
+            // window shows is the verdict.
+            channel_.request("show " + (endsRere ? shown : planned.shows) + " " +
+                             cellsName(planned.step.cells));
+            if (!ok) return;
+            shown = planned.shows;
         }
+    }
 
-        const std::vector<e2e::Cell> beforeEsc = screen.snapshot();
-        const std::size_t typedBefore = session.relayedInput().size();
-        keys_.press("Escape");
+    // A key the terminal sends nothing for: a while with nothing sent.
+    void awaitNothing(e2e::PtySession& session, std::size_t typedBefore,
+                      const PlannedStep& planned) {
+        constexpr std::chrono::milliseconds settle = 1s;
+        const bool sent =
+            session.pumpUntil([&] { return session.relayedInput().size() > typedBefore; }, settle);
+        report_.check(!sent,
+                      describe(planned) + " sent something, where key_forms.txt says nothing");
+    }
+
+    // Waits until libvterm shows the step's screen.
+    // The wait counts from the key's first byte: before it, the driver may
+    // still be reading the screen before.
+    bool libvtermShows(e2e::PtySession& session, const e2e::VtermScreen& screen,
+                       const PlannedStep& planned, std::size_t typedBefore) {
+        const e2e::Compared compared{.cells = planned.step.cells, .glyphs = glyphs_};
+        const auto showsIt = [&] {
+            return bool(e2e::showsFixture(screen, planned.shows, compared));
+        };
+        session.pumpUntil([&] { return showsIt() || session.relayedInput().size() > typedBefore; },
+                          patience);
+        const bool shown = session.pumpUntil(showsIt, screenPatience);
+        if (!shown) {
+            std::string why = e2e::showsFixture(screen, planned.shows, compared).message();
+            if (session.ended()) why = "rere has ended: " + session.errorOutput() + "\n" + why;
+            report_.check(false, "after " + describe(planned) + ", libvterm shows no " +
+                                     planned.shows + ": " + why);
+        }
+        return shown;
+    }
+
+    // Waits for the key that ends rere: nothing changes on the screen, and
+    // the pseudo-terminal is as rere found it.
+    bool ended(e2e::PtySession& session, const e2e::VtermScreen& screen, const terminals::Run& run,
+               const PlannedStep& planned) {
+        const std::vector<e2e::Cell> before = screen.snapshot();
         const std::optional<int> status = session.waitForEnd(patience);
-        noteSent("Escape", session, typedBefore);
-        if (!report_.check(status.has_value(), "still running after Escape")) return;
+        if (!report_.check(status.has_value(), "still running after " + describe(planned))) {
+            return false;
+        }
         report_.check(WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
                       "ended with wait status " + std::to_string(*status));
-        report_.check(screen.snapshot() == beforeEsc, "the end changed cells on the screen");
-        report_.check(screen.cursor() == run.atEnd, "rere left the cursor at " +
-                                                        position(screen.cursor()) + ", not " +
-                                                        position(run.atEnd));
+        report_.check(screen.snapshot() == before, "the end changed cells on the screen");
+        report_.check(
+            screen.cursor() == run.to,
+            "rere left the cursor at " + position(screen.cursor()) + ", not " + position(run.to));
         report_.check(session.modes() == session.modesAtStart(),
                       "the terminal's modes are not as rere found them");
+        return true;
+    }
 
+    // The window itself, asked where its cursor is and which keyboard flags
+    // it has.
+    void windowAsRereFoundIt(const terminals::Run& run, const std::optional<int>& flagsBefore) {
         const std::string answers =
             terminal_.ask(std::string(cursorQuery) + std::string(keyboardFlagsQuery));
         const std::optional<CursorState> atEnd = cursorReport(answers);
         report_.check(
-            atEnd == CursorState{run.atEnd.row, run.atEnd.column},
-            "the window reports its cursor at " + position(atEnd) + ", not " + position(run.atEnd));
+            atEnd == CursorState{run.to.row, run.to.column},
+            "the window reports its cursor at " + position(atEnd) + ", not " + position(run.to));
         const std::optional<int> flagsAfter = keyboardFlags(answers);
         report_.check(flagsAfter == flagsBefore, "keyboard flags " + flagsText(flagsAfter) +
                                                      " after rere, " + flagsText(flagsBefore) +
                                                      " before");
         report_.note("  at the end the window answers " + visible(answers));
+    }
+
+    static std::string describe(const PlannedStep& planned) {
+        return "steps.txt:" + std::to_string(planned.step.line) + " (" + joined(planned.step.keys) +
+               ")";
     }
 
     static std::size_t countEnvironment() {
@@ -330,47 +316,44 @@ private:
         return count;
     }
 
-    void noteSent(std::string_view key, const e2e::PtySession& session, std::size_t typedBefore) {
-        const std::string_view sent = std::string_view(session.relayedInput()).substr(typedBefore);
-        report_.note("  " + std::string(key) + " sent " + visible(sent));
-    }
-
     static std::string flagsText(const std::optional<int>& flags) {
         return flags ? std::to_string(*flags) : "none (no protocol)";
     }
 
-    bool waitFor(e2e::PtySession& session, e2e::VtermScreen& screen, std::string_view after,
-                 const char* fixture, Cells cells) {
-        const e2e::Compared compared{.cells = cells};
-        const bool shown = session.pumpUntil(
-            [&] { return bool(e2e::showsFixture(screen, fixture, compared)); }, patience);
-        if (!shown) {
-            std::string why = e2e::showsFixture(screen, fixture, compared).message();
-            if (session.ended()) why = "rere has ended\n" + why;
-            report_.check(false, "after " + std::string(after) + ", no " + fixture + ": " + why);
-        }
-        return shown;
-    }
-
     const char* rere_;
-    const RealTerminal& terminal_;
-    const KeyPresser& keys_;
+    const terminals::WindowTerminal& terminal_;
+    const Channel& channel_;
     Report& report_;
+    e2e::Glyphs glyphs_;
 };
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s [--glyphs ascii] TERMINAL RERE CHANNEL\n", program);
+    return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s RERE KEY_FIFO REPORT\n", argv[0]);
-        return 2;
+    int first = 1;
+    e2e::Glyphs glyphs = e2e::Glyphs::unicode;
+    if (argc > 2 && std::string_view(argv[1]) == "--glyphs") {
+        if (std::string_view(argv[2]) != "ascii") return usage(argv[0]);
+        glyphs = e2e::Glyphs::asciiStandIns;
+        first = 3;
     }
+    if (argc - first != 3) return usage(argv[0]);
+    const char* terminalName = argv[first];
+    const char* rere = argv[first + 1];
     try {
-        Report report(argv[3]);
+        const Channel channel(argv[first + 2]);
+        Report report(channel);
         try {
-            const RealTerminal terminal;
-            const KeyPresser keys(argv[2]);
+            const std::vector<terminals::Run> runs = terminals::readSteps();
+            const terminals::KeyForms forms = terminals::readKeyForms(terminalName);
+            const terminals::WindowTerminal terminal(patience);
             const winsize size = terminal.settledSize();
+            report.note("terminal: " + std::string(terminalName));
             report.note("window: " + std::to_string(size.ws_col) + "x" +
                         std::to_string(size.ws_row));
             const std::string attributes = terminal.ask("");
@@ -382,17 +365,24 @@ int main(int argc, char** argv) {
             report.note("primary attributes: " + visible(attributes));
             report.note(std::string("keyboard protocol: ") + (hasProtocol ? "yes" : "no"));
             if (report.check(size.ws_col == 80 && size.ws_row == 25, "the window is not 80x25")) {
-                Relay relay(argv[1], terminal, keys, report);
-                relay.run({"mid-screen", 12, 30, {23, 1, true}, false});
-                relay.run({"on row 25", 25, 1, {25, 1, true}, false});
-                if (hasProtocol) {
-                    relay.run({"mid-screen, flags pushed first", 12, 30, {23, 1, true}, true});
+                Relay relay(rere, terminal, channel, report, glyphs);
+                relay.calibrate();
+                bool going = true;
+                for (const terminals::Run& run : runs) {
+                    if (run.flagsPushed && !hasProtocol) {
+                        report.note("run: " + run.name + ": not here, with no keyboard protocol");
+                    } else if (going) {
+                        going = relay.run(run, terminals::planRun(run, forms));
+                    }
                 }
+                // The window stays until the driver has read its last screen.
+                if (going) relay.driverDone();
             }
         } catch (const std::exception& error) {
             report.check(false, error.what());
         }
         report.note(report.passed() ? "result: passed" : "result: failed");
+        channel.request("done");
         return report.passed() ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());

@@ -29,3 +29,15 @@ if(NOT RERE_WINE OR NOT RERE_TMUX)
 endif()
 set(RERE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/under_wine.sh ${RERE_WINE_PREFIX})
+
+# Each run of the tests has the prefix's wine server to itself: started
+# afresh before the first test, with nothing left running from before, and
+# ended after the last. Every test under wine names the fixture
+# (RERE_UNDER_WINE_PROPERTIES).
+add_test(NAME wine_server_fresh
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_server.sh ${RERE_WINE_PREFIX} fresh)
+add_test(NAME wine_server_end
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_server.sh ${RERE_WINE_PREFIX} end)
+set_tests_properties(wine_server_fresh PROPERTIES FIXTURES_SETUP wine_server)
+set_tests_properties(wine_server_end PROPERTIES FIXTURES_CLEANUP wine_server)
+set(RERE_UNDER_WINE_PROPERTIES FIXTURES_REQUIRED wine_server)

@@ -64,22 +64,38 @@ void ConsolePane::showFoundScreen(int row, int column) {
     FlushConsoleInputBuffer(input_);
 }
 
-console::CellScreen ConsolePane::readScreen() const {
+std::optional<console::CellScreen> windowCells(HANDLE output) {
     std::array<CHAR_INFO, console::cellCount> cells{};
-    SMALL_RECT region = screenRegion(output_);
-    ReadConsoleOutputW(output_, cells.data(), {screenColumns, screenRows}, {0, 0}, &region);
+    SMALL_RECT region = screenRegion(output);
+    if (!ReadConsoleOutputW(output, cells.data(), {screenColumns, screenRows}, {0, 0}, &region)) {
+        return std::nullopt;
+    }
     console::CellScreen screen;
     for (int row = 1; row <= screenRows; ++row) {
         for (int column = 1; column <= screenColumns; ++column) {
             const CHAR_INFO& cell = cells[console::cellIndex(row, column)];
             const std::optional<std::uint8_t> glyph =
                 console::codePage437Byte(cell.Char.UnicodeChar);
-            const int background = (cell.Attributes >> 4) & 0x0f;
-            EXPECT_LT(background, 8) << "row " << row << ", column " << column;
             screen.setFound(
                 row, column,
                 {glyph.value_or('?'), static_cast<console::CellColor>(cell.Attributes & 0x0f),
-                 static_cast<console::CellColor>(background & 0x07)});
+                 static_cast<console::CellColor>((cell.Attributes >> 4) & 0x0f)});
+        }
+    }
+    return screen;
+}
+
+console::CellScreen ConsolePane::readScreen() const {
+    const std::optional<console::CellScreen> read = windowCells(output_);
+    if (!read) ADD_FAILURE() << "the console's cells cannot be read";
+    console::CellScreen screen = read.value_or(console::CellScreen{});
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            console::Cell cell = screen.at(row, column);
+            EXPECT_LT(static_cast<int>(cell.background), 8)
+                << "row " << row << ", column " << column;
+            cell.background = static_cast<console::CellColor>(cell.background & 0x07);
+            screen.setFound(row, column, cell);
         }
     }
     return screen;

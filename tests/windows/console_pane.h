@@ -3,6 +3,7 @@
 // key events put into its input buffer as a keyboard would.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -49,5 +50,11 @@ private:
 
 // One key press as a console reports it, and its release.
 KEY_EVENT_RECORD keyPress(WORD virtualKey, wchar_t typed, DWORD state = 0);
+
+// The top left 80x25 cells of the window of the screen buffer `output`,
+// each with the colours of its attribute as they stand, a bright
+// background too; a glyph outside code page 437 reads as '?'. None when
+// they cannot be read.
+std::optional<console::CellScreen> windowCells(HANDLE output);
 
 }  // namespace rere::testing

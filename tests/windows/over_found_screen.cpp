@@ -1,11 +1,19 @@
-// over_found_screen ROW COLUMN PROGRAM [ARGUMENT...]: shows the found screen
-// in the console's window with the cursor at ROW, COLUMN, then runs PROGRAM
-// on the same console and ends with its exit status.
+// over_found_screen [--hold FILE] ROW COLUMN PROGRAM [ARGUMENT...]: shows
+// the found screen in the console's window with the cursor at ROW, COLUMN,
+// then runs PROGRAM on the same console and ends with its exit status.
 //
 // wine's console starts blank and cannot see what the terminal showed
 // before, so the end-to-end tests put the found screen there through the
 // console itself, as an earlier program on a real console would have.
+//
+// With --hold, FILE gets the line "pid N", this program's process id, once
+// the found screen shows, and "status N", PROGRAM's exit status, once that
+// has ended; the console then stays as PROGRAM left it until this program
+// is ended itself, so that a reader attached to the console
+// (console_reader) sees what the end left.
+#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/windows/console_pane.h"
 
@@ -32,12 +40,19 @@ std::wstring commandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool hold = argc > 2 && std::string_view(argv[1]) == "--hold";
+    const char* holdFile = hold ? argv[2] : nullptr;
+    if (hold) {
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 4) return 2;
     {
         rere::testing::ConsolePane pane;
         pane.showFoundScreen(std::stoi(argv[1]), std::stoi(argv[2]));
     }
     SetConsoleCtrlHandler(leaveControlEventsToTheProgram, TRUE);
+    if (hold) std::ofstream(holdFile) << "pid " << GetCurrentProcessId() << std::endl;
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -57,5 +72,9 @@ int main(int argc, char** argv) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 125;
     GetExitCodeProcess(process.hProcess, &status);
+    if (hold) {
+        std::ofstream(holdFile, std::ios::app) << "status " << status << std::endl;
+        Sleep(INFINITE);
+    }
     return static_cast<int>(status);
 }

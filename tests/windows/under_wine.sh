@@ -4,9 +4,10 @@
 #
 # The wine server and wine's services outlive the program that started
 # them, and keep whatever output they inherited open: started from a test,
-# they would hold CTest's pipe and stall it. So they are started here with
-# every stream on /dev/null, before the program, and the server stays for a
-# minute after the last program so that the next one finds them running.
+# they would hold CTest's pipe and stall it. So they are started with every
+# stream on /dev/null, before the program: by wine_server.sh for a run of
+# the tests, or else here, and then the server stays for a minute after the
+# last program so that the next one finds them running.
 set -eu
 prefix=$1
 shift

@@ -19,10 +19,18 @@ std::atomic<int> panesMade{0};
 TmuxPane::TmuxPane(int columns, int rows, const std::vector<std::string>& command)
     : socket_("rere-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++panesMade)),
       statusFile_("/tmp/" + socket_ + ".status") {
+    // Appended word by word: g++ 12 at -O2 takes a literal + std::string
+    // for an overlapping copy (a false -Wrestrict).
     std::string line = "printf '\\033[H';";
-    for (const std::string& word : command) line += " " + shellWord(word);
-    line += "; echo $? >" + shellWord(statusFile_) + "; tmux -L " + shellWord(socket_) +
-            " wait-for -S ended; exec sleep 3600";
+    for (const std::string& word : command) {
+        line += ' ';
+        line += shellWord(word);
+    }
+    line += "; echo $? >";
+    line += shellWord(statusFile_);
+    line += "; tmux -L ";
+    line += shellWord(socket_);
+    line += " wait-for -S ended; exec sleep 3600";
     runCommand({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x",
                 std::to_string(columns), "-y", std::to_string(rows), "-e", "LANG=C.UTF-8", line});
 }
