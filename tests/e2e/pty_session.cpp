@@ -40,7 +40,7 @@ pty::JobLaunch jobOf(const Launch& launch) {
 
 }  // namespace
 
-PtySession::PtySession(VtermScreen& screen, std::string binary, Launch launch)
+PtySession::PtySession(VtermScreen& screen, std::string binary, const Launch& launch)
     : PtyJob(std::move(binary), jobOf(launch)),
       screen_(screen),
       answersQueries_(launch.answersQueries && launch.realTerminal < 0),

@@ -50,7 +50,7 @@ class PtySession : public pty::PtyJob {
 public:
     // Starts `binary` with the launch's arguments. The terminal gets the
     // screen's size.
-    PtySession(VtermScreen& screen, std::string binary, Launch launch = {});
+    PtySession(VtermScreen& screen, std::string binary, const Launch& launch = {});
 
     // The user resizes the window: the screen first, then the terminal's
     // size, which sends SIGWINCH to the program.
