@@ -113,12 +113,12 @@ class RereOnTerminal : public ::testing::Test {
 protected:
     // Prefills a screen of the launch's size, puts its cursor at `cursorRow`,
     // `cursorColumn` and starts rere on it.
-    void start(Launch launch = {}, int cursorRow = rere::testing::defaultStart.row,
+    void start(const Launch& launch = {}, int cursorRow = rere::testing::defaultStart.row,
                int cursorColumn = rere::testing::defaultStart.column) {
         session_.reset();
         screen_ = std::make_unique<VtermScreen>(launch.rows, launch.columns);
         prefillFoundScreen(*screen_, cursorRow, cursorColumn);
-        session_ = std::make_unique<PtySession>(*screen_, RERE_BINARY, std::move(launch));
+        session_ = std::make_unique<PtySession>(*screen_, RERE_BINARY, launch);
     }
 
     // Until the cells the program draws show as in the fixture.
