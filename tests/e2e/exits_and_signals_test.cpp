@@ -116,7 +116,7 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
 TEST_F(RereOnTerminal, SignalBeforeTheFirstFrameLeavesTheCursorAndTheScreenAlone) {
     Launch launch;
     launch.answersQueries = false;
-    start(std::move(launch));
+    start(launch);
     const std::vector<Cell> before = screen().snapshot();
     const CursorState cursorBefore = screen().cursor();
     ASSERT_TRUE(session().pumpUntil([&] { return session().transcript() == startUpQueries; }));
@@ -299,7 +299,7 @@ TEST(EndingSignals, HoldTheSignalsThatEndEveryProcessAndNoneThatStopsOrIsIgnored
 TEST_F(RereOnTerminal, SignalsTheParentIgnoredStayIgnored) {
     Launch launch;
     launch.ignoredSignals = {SIGHUP, SIGUSR1};
-    start(std::move(launch));
+    start(launch);
     ASSERT_TRUE(waitUntilShows("start"));
     ASSERT_EQ(::kill(session().pid(), SIGHUP), 0);
     ASSERT_EQ(::kill(session().pid(), SIGUSR1), 0);
@@ -340,7 +340,7 @@ TEST_F(RereOnTerminal, HangUpEndsByItsSignalOrWithStatusOneWhereItIsIgnored) {
         SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP not ignored");
         Launch launch;
         if (ignored) launch.ignoredSignals = {SIGHUP};
-        start(std::move(launch));
+        start(launch);
         ASSERT_TRUE(waitUntilShows("start"));
         session().hangUp();
         const std::optional<int> status = session().waitForEnd(5s);

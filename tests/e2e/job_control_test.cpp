@@ -66,7 +66,7 @@ TEST_F(RereOnTerminal, StopRestoresTheTerminalAndContinueRepaintsEveryDrawnCell)
         SCOPED_TRACE(signalName(stop));
         Launch launch;
         launch.answersKeyboardFlagsQuery = true;
-        start(std::move(launch));
+        start(launch);
         ASSERT_TRUE(waitUntilShows("start"));
         ASSERT_EQ(::kill(session().pid(), stop), 0);
         ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
@@ -169,7 +169,7 @@ TEST_F(RereOnTerminal, SignalAfterTheTerminalWasHandedBackTouchesNothing) {
         SCOPED_TRACE(test.name);
         Launch launch;
         launch.answersKeyboardFlagsQuery = true;
-        start(std::move(launch));
+        start(launch);
         ASSERT_TRUE(waitUntilShows("start"));
         ASSERT_EQ(::kill(session().pid(), test.stop), 0);
         ASSERT_TRUE(session().pumpUntil([&] {
@@ -229,7 +229,7 @@ TEST_F(RereOnTerminal, FrameCutShortByAStopIsNotFinishedFromTheBackground) {
 TEST_F(RereOnTerminal, StartedInTheBackgroundStopsUntouchedUntilContinuedInTheForeground) {
     Launch launch;
     launch.job = Job::background;
-    start(std::move(launch), 25, 1);
+    start(launch, 25, 1);
     ASSERT_TRUE(session().pumpUntil([&] { return session().stopped(); })) << "did not stop";
     ASSERT_EQ(::kill(session().pid(), SIGCONT), 0);
     ASSERT_TRUE(session().pumpUntil([&] { return session().stops() == 2; }))
@@ -309,7 +309,7 @@ protected:
         Launch launch;
         launch.answersKeyboardFlagsQuery = true;
         if (moment == StopMoment::awaitingAnswers) launch.answerDelay = 40ms;
-        start(std::move(launch));
+        start(launch);
         ASSERT_TRUE(session().waitForExec()) << "not started";
         std::string when;
         switch (moment) {

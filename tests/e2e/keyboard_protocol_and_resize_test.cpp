@@ -70,7 +70,7 @@ TEST_F(RereOnTerminal, KeyboardFlagsArePushedOnlyWhereTheTerminalAnswersAndPoppe
         Launch launch;
         launch.answersKeyboardFlagsQuery = test.answersFlagsQuery;
         launch.answerDelay = test.answerDelay;
-        start(std::move(launch));
+        start(launch);
         ASSERT_TRUE(waitUntilShows("start"));
         // Where the cursor is, before a query that may move it, and again.
         const std::string& written = session().transcript();

@@ -66,7 +66,7 @@ protected:
         arguments.insert(arguments.begin(), "--print");
         launch.arguments = std::move(arguments);
         launch.redirections.push_back({1, output.string(), O_WRONLY | O_TRUNC});
-        start(std::move(launch));
+        start(launch);
         before_ = screen().snapshot();
         // A run that waited for a key would not end here.
         const std::optional<int> status = session().waitForEnd();
@@ -206,7 +206,7 @@ TEST_F(RereOnTerminal, OutputWhoseReaderWentAwayPutsTheTerminalBackBeforeSigpipe
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     Launch launch;
     launch.redirections = {{1, fifo.string(), O_WRONLY}};
-    start(std::move(launch));
+    start(launch);
     // Opened after the start, so that no process of the session holds a
     // reader; rere's open waits for this one.
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

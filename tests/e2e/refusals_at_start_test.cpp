@@ -43,8 +43,8 @@ Launch withEnvironment(std::vector<std::string> environment) {
 class RereStarting : public RereOnTerminal {
 protected:
     // Runs rere to its end, which must come by itself, before any key.
-    std::optional<int> runToEnd(Launch launch, int cursorRow = 3, int cursorColumn = 10) {
-        start(std::move(launch), cursorRow, cursorColumn);
+    std::optional<int> runToEnd(const Launch& launch, int cursorRow = 3, int cursorColumn = 10) {
+        start(launch, cursorRow, cursorColumn);
         before_ = screen().snapshot();
         return session().waitForEnd();
     }
@@ -123,7 +123,7 @@ TEST_F(RereStarting, ClosedStandardInputOrOutputIsRefusedInOneLineWithStatusOne)
         SCOPED_TRACE(test.named);
         Launch launch;
         launch.closedDescriptors = {test.fd};
-        EXPECT_TRUE(exitedWith(runToEnd(std::move(launch)), 1));
+        EXPECT_TRUE(exitedWith(runToEnd(launch), 1));
         const std::string message = session().errorOutput();
         EXPECT_TRUE(oneLine(message)) << message;
         EXPECT_NE(message.find(test.named), std::string::npos) << message;
@@ -155,7 +155,7 @@ TEST_F(RereStarting, UnusableStandardInputOrOutputIsNamedInOneLineWithStatusOne)
         SCOPED_TRACE(test.shell);
         Launch launch;
         launch.redirections = {test.redirection};
-        EXPECT_TRUE(exitedWith(runToEnd(std::move(launch)), 1));
+        EXPECT_TRUE(exitedWith(runToEnd(launch), 1));
         EXPECT_EQ(session().errorOutput(), test.message);
         expectTerminalUntouched();
     }
@@ -198,7 +198,7 @@ TEST_F(RereStarting, SetUpThatFailsIsNamedInOneLineWithStatusOne) {
 TEST_F(RereStarting, OrphanedBackgroundJobIsRefusedInOneLineWithStatusOne) {
     Launch launch;
     launch.job = Job::orphanedInBackground;
-    EXPECT_TRUE(exitedWith(runToEnd(std::move(launch)), 1));
+    EXPECT_TRUE(exitedWith(runToEnd(launch), 1));
     EXPECT_EQ(session().errorOutput(),
               "rere: started in the background of an orphaned process group, which no shell can "
               "bring to the foreground\n");
@@ -208,7 +208,7 @@ TEST_F(RereStarting, OrphanedBackgroundJobIsRefusedInOneLineWithStatusOne) {
 TEST_F(RereStarting, ClosedStandardErrorAloneStillRuns) {
     Launch launch;
     launch.closedDescriptors = {2};
-    start(std::move(launch));
+    start(launch);
     ASSERT_TRUE(waitUntilShows("start"));
     session().type("c");
     ASSERT_TRUE(waitUntilShows("page_c"));

@@ -99,7 +99,7 @@ TEST_F(RereOnTerminal, CursorOnLastRowScrollsWhateverTheTerminalMakesOfTheOtherQ
         Launch launch;
         launch.answersKeyboardFlagsQuery = test.answersKeyboardFlagsQuery;
         launch.keyboardFlagsQueryMovesCursorHome = test.keyboardFlagsQueryMovesCursorHome;
-        start(std::move(launch), 25, 7);
+        start(launch, 25, 7);
         ASSERT_TRUE(waitUntilShows("start"));
         EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.lastRow = 23}));
         EXPECT_TRUE(showsFixture(screen(), "start_scrolled", {.firstRow = 25}));
@@ -122,7 +122,7 @@ TEST_F(RereOnTerminal, CursorOnLastRowScrollsWhateverTheTerminalMakesOfTheOtherQ
 TEST_F(RereOnTerminal, LateAnswerToTheCursorQueryStillScrollsOffTheLastRow) {
     Launch launch;
     launch.answerDelay = 400ms;
-    start(std::move(launch), 25, 1);
+    start(launch, 25, 1);
     // Typed once the terminal no longer echoes, while the query waits.
     ASSERT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }));
     session().type("c");
@@ -134,7 +134,7 @@ TEST_F(RereOnTerminal, LateAnswerToTheCursorQueryStillScrollsOffTheLastRow) {
 TEST_F(RereOnTerminal, TerminalThatNeverAnswersTheCursorQueryGetsNoScroll) {
     Launch launch;
     launch.answersQueries = false;
-    start(std::move(launch), 25, 1);
+    start(launch, 25, 1);
     // Typed once the terminal no longer echoes, while the query waits.
     ASSERT_TRUE(session().pumpUntil([&] { return session().modes() != session().modesAtStart(); }));
     session().type("c");
@@ -207,7 +207,7 @@ TEST_F(RereOnTerminal, TrueColorTerminalShowsTheSamePcColours) {
         SCOPED_TRACE(std::string("COLORTERM=") + colorTerm);
         Launch launch;
         launch.environment.push_back(std::string("COLORTERM=") + colorTerm);
-        start(std::move(launch));
+        start(launch);
         ASSERT_TRUE(waitUntilShows("start"));
         EXPECT_TRUE(showsFixture(screen(), "start"));
         const std::string& written = session().transcript();
@@ -222,7 +222,7 @@ TEST_F(RereOnTerminal, TrueColorTerminalShowsTheSamePcColours) {
 TEST_F(RereOnTerminal, NonUnicodeLocaleDrawsTheBoxInAsciiStandIns) {
     Launch launch;
     launch.environment = {"TERM=xterm", "LANG=C", "LC_ALL=C", "PATH=/usr/bin:/bin"};
-    start(std::move(launch));
+    start(launch);
     ASSERT_TRUE(session().pumpUntil([&] {
         return screen().text(19, 21, 59) == "#  CHOOSE A LETTER FOR HELP ON TOPIC  #";
     })) << "no menu in ASCII";
@@ -242,7 +242,7 @@ TEST_F(RereOnTerminal, InstalledLocaleDecidesByItsCharacterSetNotItsName) {
     fs::copy_file(table, fs::path(directory) / "plain" / "LC_CTYPE");
     Launch launch;
     launch.environment = {"TERM=xterm", "LOCPATH=" + directory, "LANG=plain", "PATH=/usr/bin:/bin"};
-    start(std::move(launch));
+    start(launch);
     const bool shown = waitUntilShows("start");
     fs::remove_all(directory);
     ASSERT_TRUE(shown);

@@ -205,7 +205,7 @@ private:
         launch.columns = screen.columns();
         launch.environment.assign(environ, environ + countEnvironment());
         launch.realTerminal = terminal_.fd();
-        e2e::PtySession session(screen, rere_, std::move(launch));
+        e2e::PtySession session(screen, rere_, launch);
 
         std::string shown;
         for (const PlannedStep& planned : plan) {
