@@ -80,7 +80,7 @@ TEST_F(RereOnTerminal, EndLeavesTheCursorUnderThePromptLine) {
                 // is not known.
                 Launch piped = withInput(Input::pipe, "c");
                 piped.rows = from.windowRows;
-                start(std::move(piped), from.row, from.column);
+                start(piped, from.row, from.column);
                 EXPECT_TRUE(exitedWith(session().waitForEnd(), 0));
                 EXPECT_TRUE(showsFixture(screen(), "page_c"));
                 EXPECT_EQ(screen().cursor(), (CursorState{23, 1, true}));
