@@ -50,7 +50,7 @@ Finished runCommand(const std::vector<std::string>& argv, const std::string& inp
                     bool throughPipe) {
     std::vector<std::string> run = argv;
     if (throughPipe) {
-        run = {"/bin/sh", "-c", "cat \"$0\" | exec \"$@\"", input};
+        run = {"/bin/sh", "-c", R"(cat "$0" | exec "$@")", input};
         run.insert(run.end(), argv.begin(), argv.end());
     }
     TemporaryFile output;
@@ -63,6 +63,7 @@ Finished runCommand(const std::vector<std::string>& argv, const std::string& inp
         ::dup2(output.fd(), STDOUT_FILENO);
         ::dup2(errors.fd(), STDERR_FILENO);
         std::vector<char*> arguments;
+        arguments.reserve(run.size() + 1);
         for (std::string& argument : run) arguments.push_back(argument.data());
         arguments.push_back(nullptr);
         ::execvp(arguments[0], arguments.data());
