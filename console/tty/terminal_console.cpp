@@ -7,8 +7,9 @@ namespace console::tty {
 TerminalConsoleParts::TerminalConsoleParts(TerminalSession& session,
                                            const TerminalConsoleOptions& options)
     : input(session, options.inputFd, options.inputIsTerminal),
+      output(session),
       keys(input, options.family),
-      frames(session, options.style) {}
+      frames(output, options.style) {}
 
 TerminalConsole::TerminalConsole(TerminalSession& session, const TerminalConsoleOptions& options)
     : TerminalConsoleParts(session, options), WindowedConsole(keys, frames, options.area) {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/tty/descriptor_input.h"
+#include "console/tty/session_output.h"
 #include "console/tty/terminal_session.h"
 #include "console/vt/frame_encoder.h"
 #include "console/vt/terminal_family.h"
@@ -28,6 +29,7 @@ struct TerminalConsoleParts {
     TerminalConsoleParts(TerminalSession& session, const TerminalConsoleOptions& options);
 
     DescriptorInput input;
+    SessionOutput output;
     vt::TerminalKeySource keys;
     vt::TerminalFrameSink frames;
 };

@@ -203,7 +203,7 @@ void TerminalSession::enterRawMode() {
 // throws: the constructor does not finish, so no destructor would run.
 void TerminalSession::abandon(const Failure& failure) {
     state.haveModes = false;
-    restore();
+    putEverythingBack();
     closeDescriptors();
     state.inUse = false;
     throw failure;
@@ -227,7 +227,7 @@ void TerminalSession::setKeyboardProtocol(vt::KeyboardProtocol protocol) {
 
 bool TerminalSession::handedBack() const { return state.handedBack != 0; }
 
-ScreenSize TerminalSession::windowSize() { return terminalSize(state.outputFd); }
+ScreenSize TerminalSession::windowSize() const { return terminalSize(state.outputFd); }
 
 std::optional<Failure> TerminalSession::write(std::string_view bytes) {
     if (state.outputParked) {
@@ -269,7 +269,9 @@ bool TerminalSession::takeRepaint() {
 // signal that comes at any moment of it finds either a handler with all it
 // needs or, once the signals are let through, the old action and a terminal
 // already restored.
-void TerminalSession::restore() {
+void TerminalSession::restore() { putEverythingBack(); }
+
+void TerminalSession::putEverythingBack() {
     // Only what ends the process clears it behind our back.
     if (!state.active) return;
     const SignalsHeld held;

@@ -29,12 +29,11 @@
 #include "console/failure.h"
 #include "console/tty/session_state.h"
 #include "console/tty/signals_held.h"
-#include "console/vt/terminal_frame_sink.h"
 #include "console/vt/terminal_requests.h"
 
 namespace console::tty {
 
-class TerminalSession final : public vt::ByteOutput {
+class TerminalSession {
 public:
     // `modesFd` is the terminal whose modes are switched to raw, or -1 when
     // input is not a terminal; `outputFd` receives the reset string. Throws
@@ -42,7 +41,7 @@ public:
     // output's descriptors cannot be opened, or the modes cannot be read or
     // set.
     TerminalSession(int modesFd, int outputFd);
-    ~TerminalSession() override;
+    ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -50,24 +49,23 @@ public:
     // until the first frame: until then nothing was drawn, and a way out
     // leaves the cursor and the screen alone. Set before the write of the
     // first frame, which hides the cursor.
-    void setEndPosition(const EndPosition& end) override;
+    void setEndPosition(const EndPosition& end);
 
     // The program's flags on the keyboard protocol stack. Set `pushed`
     // before the write that pushes them and `absent` after the one that pops
     // them, so that a signal in between can at worst pop once too often,
     // never leave them to the shell. While pushed, a handler's reset pops
     // them, and a stop pops them and pushes them again after it.
-    vt::KeyboardProtocol keyboardProtocol() const override;
-    void setKeyboardProtocol(vt::KeyboardProtocol protocol) override;
+    vt::KeyboardProtocol keyboardProtocol() const;
+    void setKeyboardProtocol(vt::KeyboardProtocol protocol);
 
     // True while a stop has left the terminal to the shell: nothing may be
     // written to it and no mode set until a continue in the foreground has
     // taken it again, which asks for a repaint.
     bool handedBack() const;
-    bool holdsTerminal() const override { return !handedBack(); }
 
     // The size of the output terminal's window now.
-    ScreenSize windowSize() override;
+    ScreenSize windowSize() const;
 
     // Writes all of `bytes` to the terminal, as writeAll() does; the failure
     // when the output failed. Every byte the program sends goes through here, so
@@ -80,7 +78,7 @@ public:
     // signal held, once the program holds the terminal again. The rest of a
     // write that a stop cut short is dropped too; the repaint that follows
     // the return to the foreground draws it all.
-    std::optional<Failure> write(std::string_view bytes) override;
+    std::optional<Failure> write(std::string_view bytes);
 
     // A stop, SIGTSTP or SIGTTIN or SIGTTOU sent from outside, that comes
     // while stops are put off and finds the terminal the program's waits
@@ -94,7 +92,7 @@ public:
     // keyboard flags that a continue pushes again would outlive an end frame
     // cut short. restore() drops a stop still put off: the job ends.
     void letStopsThrough();
-    void prepareEnd() override;
+    void prepareEnd();
 
     // The read end of the wake-up pipe: readable after a SIGCONT or a
     // SIGWINCH.
@@ -110,17 +108,18 @@ public:
     void restore();
 
 private:
-    // The steps of the set-up, in order; each undone by restore().
-    void openWakePipe(int modesFd, int outputFd);
-    void openOutputDescriptors();
-    void takeForegroundAndModes(std::optional<SignalsHeld>& held);
-    void installHandlers();
-    void enterRawMode();
-    // The steps of restore(), with every signal held.
-    void putModesBack();
-    void removeHandlers();
-    void closeDescriptors();
-    [[noreturn]] void abandon(const Failure& failure);
+    // The steps of the set-up, in order, each undone by restore(). Like the
+    // steps of restore(), each acts on the process-wide state alone.
+    static void openWakePipe(int modesFd, int outputFd);
+    static void openOutputDescriptors();
+    static void takeForegroundAndModes(std::optional<SignalsHeld>& held);
+    static void installHandlers();
+    static void enterRawMode();
+    static void putEverythingBack();
+    static void putModesBack();
+    static void removeHandlers();
+    static void closeDescriptors();
+    [[noreturn]] static void abandon(const Failure& failure);
 };
 
 }  // namespace console::tty
