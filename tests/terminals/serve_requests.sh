@@ -63,7 +63,7 @@ keep_failed_screen() {
 }
 
 serve_requests() {
-    local channel=$1 start=$3 run=$4 request deadline
+    local channel=$1 start=$3 run=$4 request deadline piece partial=
     report_file=$2
     : >"$report_file"
     deadline=$((SECONDS + start))
@@ -77,13 +77,18 @@ serve_requests() {
             fi
             return 1
         fi
-        if ! IFS= read -r -t 1 -u "$channel" request; then
+        # A read that times out keeps what it took of a line in piece, and
+        # the rest of that line comes with the next read.
+        if ! IFS= read -r -t 1 -u "$channel" piece; then
+            partial+=$piece
             if ! terminal_alive; then
                 echo "FAILED: the terminal ended before the relay was done" >>"$report_file"
                 return 1
             fi
             continue
         fi
+        request=$partial$piece
+        partial=
         if [[ -z $started ]]; then
             started=1
             deadline=$((SECONDS + run))
