@@ -41,14 +41,10 @@ run_patience=240
 
 work=$(mktemp -d /tmp/rere-terminal.XXXXXX)
 chmod 755 "$work"
-pids=()
+# shellcheck source=tests/terminals/started_processes.sh
+source "$here/started_processes.sh"
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -KILL "$pid" 2>/dev/null
-    done
+    stop_started_processes
     [[ -n ${tmux_socket-} ]] && tmux -S "$tmux_socket" kill-server 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"

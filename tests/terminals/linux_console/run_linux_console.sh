@@ -38,14 +38,10 @@ run_patience=90
 start_patience=30
 
 work=$(mktemp -d /tmp/rere-linux-console.XXXXXX)
-pids=()
+# shellcheck source=../started_processes.sh
+source "$here/../started_processes.sh"
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -KILL "$pid" 2>/dev/null
-    done
+    stop_started_processes
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -114,7 +110,7 @@ cp "$tests"/terminals/*.txt "$root/tests/terminals/"
 
 # The machine. The serial port of the relay's requests, its second, comes
 # out through a pipe (requests.out), and QMP goes through another.
-mkfifo "$work/requests.in" "$work/requests.out" "$work/lines" "$work/qmp.in" "$work/qmp.out"
+mkfifo "$work/requests.in" "$work/requests.out" "$work/qmp.in" "$work/qmp.out"
 exec 4<>"$work/qmp.out" 5<>"$work/qmp.in"
 qemu-system-x86_64 -nodefaults -no-user-config -machine pc -m 256 -vga std -display none \
     -no-reboot -kernel "$kernel" -initrd "$work/initrd.gz" \
@@ -124,11 +120,9 @@ qemu-system-x86_64 -nodefaults -no-user-config -machine pc -m 256 -vga std -disp
     >"$work/qemu.log" 2>&1 &
 qemu_pid=$!
 pids+=("$qemu_pid")
-# The serial port passes a line on byte by byte; sed hands each on whole,
-# so that a wait for a request never ends inside one.
-exec 3<>"$work/lines"
-sed -u '' <"$work/requests.out" >"$work/lines" &
-pids+=($!)
+# The serial port passes a line on byte by byte; serve_requests keeps what
+# a wait that ran out took of one.
+exec 3<>"$work/requests.out"
 
 # qmp COMMAND: sends one QMP command and waits for its answer, which is
 # left in $answer; the events in between are passed over.
